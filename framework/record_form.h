@@ -1,0 +1,2 @@
+// The base of the three programs' main forms: the shared framework state and operations.
+#pragma once

@@ -1,0 +1,227 @@
+// The SQLite data layer the programs call: a connection, statements with bound values, and
+// queries whose whole result is held in memory so that the cursor can move both ways.
+#pragma once
+
+#include "platform/sys/errors.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// A failure reported by SQLite: its result code, its message and the statement concerned.
+class DatabaseError : public sys::Error {
+public:
+    DatabaseError(int code, const QString& message, const QString& statement);
+    int code() const noexcept { return code_; }
+    const QString& message() const noexcept { return message_; }
+    const QString& statement() const noexcept { return statement_; }
+
+private:
+    int code_;
+    QString message_;
+    QString statement_;
+};
+
+// A value as bound to a statement: NULL, an integer, a real or a text.
+struct Value {
+    enum class Kind { Null, Integer, Real, Text };
+    Kind kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    QString text;
+
+    static Value null() { return {}; }
+    static Value of(std::int64_t v) { Value x; x.kind = Kind::Integer; x.integer = v; return x; }
+    static Value ofReal(double v) { Value x; x.kind = Kind::Real; x.real = v; return x; }
+    static Value of(const QString& v) { Value x; x.kind = Kind::Text; x.text = v; return x; }
+};
+
+class Statement;
+
+// The one connection of a program to its database file (rollback journal, busy timeout of a few
+// seconds). Statements outside a transaction commit on their own.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The file the next open() uses.
+    void setDatabase(const QString& path);
+    const QString& database() const { return path_; }
+    // Opens the file, creating it empty (mode 0600) when missing; raises DatabaseError.
+    void open();
+    // Closes the connection; no effect when closed. Never throws.
+    void close() noexcept;
+    bool isOpen() const { return handle_ != nullptr; }
+
+    // Executes one or more statements of text; raises DatabaseError with the statement.
+    void execute(const QString& sql);
+    // Prepares a statement for repeated execution with bound values; raises DatabaseError.
+    Statement prepare(const QString& sql);
+
+    // Starts a transaction (BEGIN IMMEDIATE); raises DatabaseError.
+    void beginTransaction();
+    // Commits the open transaction; no effect outside one.
+    void commit();
+    // Rolls the open transaction back; no effect outside one. Never throws.
+    void rollback() noexcept;
+    // True while a transaction is open.
+    bool inTransaction() const;
+
+    // Marks a savepoint, releases it, or rolls back to it (and releases it).
+    void savepoint(const QString& name);
+    void release(const QString& name);
+    void rollbackTo(const QString& name) noexcept;
+
+    // The SQLite handle, for the platform's own use.
+    sqlite3* handle() const { return handle_; }
+
+    // Number of rows changed by the last statement.
+    int changes() const;
+
+    // Raises DatabaseError when not open.
+    sqlite3* requireOpen(const QString& statement) const;
+
+private:
+    QString path_;
+    sqlite3* handle_ = nullptr;
+};
+
+// A prepared statement for repeated execution; bind by position (from 1) or by name (":p0").
+class Statement {
+public:
+    Statement(Connection& c, sqlite3_stmt* s, const QString& sql);
+    ~Statement();
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+
+    // Binds a value at position index (from 1); raises DatabaseError.
+    void bind(int index, const Value& v);
+    // Binds a value by parameter name (":name"); raises DatabaseError when the name is unknown.
+    void bind(const QString& name, const Value& v);
+    // Runs to completion; resets and clears bindings afterwards; raises DatabaseError.
+    void execute();
+    // Number of parameters.
+    int parameterCount() const;
+
+private:
+    Connection* conn_;
+    sqlite3_stmt* stmt_;
+    QString sql_;
+};
+
+// One column of a query's result.
+struct Column {
+    QString name;
+    int displayWidth = 0;  // characters; 0 until set
+};
+
+// A query: its statement text and bound values; open() runs it and holds the whole result as
+// texts in memory (integers in decimal, reals as SQLite renders them, NULL as the empty text).
+// The cursor follows the classic dataset rules: after open, bof is set and eof only when empty;
+// moving past either end sets the flag and leaves the cursor on the end row.
+class Query {
+public:
+    explicit Query(Connection& c);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // The statement text; setting it closes the query and clears bound values.
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    // Binds a value to a named parameter (":name") for the next open().
+    void bindValue(const QString& name, const Value& v);
+
+    // Runs the statement and reads the whole result; raises DatabaseError (the query stays closed).
+    void open();
+    // Drops the result; no effect when closed.
+    void close() noexcept;
+    bool active() const { return active_; }
+
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    // Moves to the first row whose column equals value as text; false (cursor unchanged) if none.
+    bool locate(const QString& column, const QString& value);
+    // Number of rows.
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+    // The current row index from 0, or -1 when empty or closed.
+    int recNo() const { return active_ && !rows_.empty() ? cur_ : -1; }
+    // Moves to row index (clamped to the rows); bof and eof are cleared.
+    void setRecNo(int row);
+
+    int fieldCount() const { return static_cast<int>(columns_.size()); }
+    const Column& column(int index) const;
+    // The index of the named column (case-insensitive); raises DatabaseError when missing.
+    int fieldIndex(const QString& name) const;
+    // The index of the named column, or nullopt.
+    std::optional<int> findField(const QString& name) const;
+
+    // The current row's value as text; raises DatabaseError when closed or empty.
+    QString asString(int index) const;
+    QString asString(const QString& name) const;
+    // The current row's value as a 32-bit integer (NULL is 0); raises sys::ConversionError.
+    std::int32_t asInteger(int index) const;
+    std::int32_t asInteger(const QString& name) const;
+    // Whether the current row's value is NULL.
+    bool isNull(int index) const;
+
+    // Any row's value (row from 0), for grids.
+    QString valueAt(int row, int col) const;
+    bool isNullAt(int row, int col) const;
+    // Replaces a held value after the grid stored it into the table.
+    void setValueAt(int row, int col, const QString& text, bool isNull);
+
+    // The display width of a result column, in characters.
+    void setDisplayWidth(int index, int chars);
+    int displayWidth(int index) const;
+
+    // The table that in-grid edits are stored into (set by the program); empty when not editable.
+    void setUpdateTable(const QString& table) { updateTable_ = table; }
+    const QString& updateTable() const { return updateTable_; }
+    Connection& connection() const { return *conn_; }
+
+    // Observers: called after open/close (layout) and after the cursor moves.
+    using Listener = std::function<void()>;
+    int addLayoutListener(Listener l);
+    int addCursorListener(Listener l);
+    void removeListener(int id);
+
+private:
+    void notifyLayout();
+    void notifyCursor();
+
+    struct Cell {
+        QString text;
+        bool null = true;
+    };
+    Connection* conn_;
+    QString sql_;
+    std::vector<std::pair<QString, Value>> params_;
+    std::vector<Column> columns_;
+    std::vector<std::vector<Cell>> rows_;
+    int cur_ = 0;
+    bool active_ = false;
+    bool bof_ = true;
+    bool eof_ = true;
+    QString updateTable_;
+    int nextListenerId_ = 1;
+    std::vector<std::pair<int, Listener>> layoutListeners_;
+    std::vector<std::pair<int, Listener>> cursorListeners_;
+};
+
+}  // namespace db

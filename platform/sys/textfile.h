@@ -1,0 +1,94 @@
+// Text files line by line: read as code page 932 (or UTF-8 after a byte-order mark), written as
+// code page 932 with CR LF, through glibc iconv "CP932". Writes go to a temporary file that
+// replaces the target only when complete; new files and folders are private to their owner.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+
+// Conversion between QString and code page 932 bytes (glibc "CP932": 0x8160 is U+FF5E, NEC and
+// IBM extensions such as ① included).
+class Cp932 {
+public:
+    Cp932();
+    ~Cp932();
+    Cp932(const Cp932&) = delete;
+    Cp932& operator=(const Cp932&) = delete;
+
+    // The text of bytes, or nullopt when they hold a sequence invalid in code page 932.
+    std::optional<QString> decode(std::string_view bytes);
+    // Appends the bytes of text to out; a character that code page 932 cannot hold is written
+    // as '?' and the result is false.
+    bool encode(const QString& text, std::string& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The encoding a file was read in.
+enum class Encoding { Cp932, Utf8 };
+
+// One line of a file as read: its number from 1, its text, and whether its bytes were valid.
+struct Line {
+    int number = 0;
+    QString text;
+    bool valid = true;
+};
+
+// Reads a whole text file into lines (split at LF, a CR before it dropped). A file that begins
+// with the UTF-8 byte-order mark is UTF-8, every other one code page 932. Raises FileError naming
+// the path when the file cannot be opened or read. A final line without a line end counts;
+// nothing after the last line end does.
+class TextReader {
+public:
+    // Opens and decodes the file at path.
+    explicit TextReader(const std::filesystem::path& path);
+    // The encoding the file was decoded from.
+    Encoding encoding() const { return encoding_; }
+    // The lines, in order.
+    const std::vector<Line>& lines() const { return lines_; }
+
+private:
+    Encoding encoding_ = Encoding::Cp932;
+    std::vector<Line> lines_;
+};
+
+// Writes a code page 932 file with CR LF after every line. The lines go to a temporary file in
+// the target's folder (mode 0600); commit() renames it over the target. A writer destroyed
+// without commit() removes its temporary file and leaves the target as it was.
+class TextWriter {
+public:
+    // Creates the temporary file beside path; raises FileError naming the path.
+    explicit TextWriter(const std::filesystem::path& path);
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    // Writes text and CR LF; returns false when a character could not be held (written as '?').
+    bool writeLine(const QString& text);
+    // Flushes, closes and renames over the target; raises FileError naming the path.
+    void commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Makes sure the folder exists, creating missing parents; folders it creates are private (0700).
+// Raises FileError naming the path.
+void ensureFolder(const std::filesystem::path& folder);
+// The process's current directory.
+std::filesystem::path currentFolder();
+// A path from a QString (UTF-8 file names) and back.
+std::filesystem::path toPath(const QString& s);
+QString fromPath(const std::filesystem::path& p);
+
+}  // namespace sys

@@ -1,0 +1,234 @@
+// The window controls the programs use, as thin wrappers that own their Qt widget:
+// Form, Panel, Label, Edit, Button, PageControl (with its pages) and DbGrid, plus the event
+// boundary that shows an exception leaving a handler in the error box.
+//
+// Implemented: absolute placement and top/bottom/client alignment, captions, colours, fonts in
+// pixels, the input mode of an edit (closed turns the input method off; half-width katakana leaves
+// it on, since Linux input methods cannot be forced into that mode), enter/exit/key-down events
+// with virtual-key codes, access keys on buttons, focus moves in tab order, owner-drawn tabs, a
+// grid bound to a Query with the current row shared both ways and in-cell editing.
+// Not implemented: menus, mouse events for the programs, resizing layouts beyond alignment.
+#pragma once
+
+#include "platform/db/database.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QFont;
+
+namespace ui {
+
+using Handler = std::function<void()>;
+// A key-down handler: key is the virtual-key code (set it to 0 to consume the key), shift the
+// shift state flags of keys.h.
+using KeyHandler = std::function<void(int& key, int shift)>;
+
+// Runs f; an exception that leaves it is shown in the error box and swallowed, so the window
+// stays usable. Every event handler of the controls runs through it.
+void guarded(const std::function<void()>& f);
+
+// Colours of the original platform.
+namespace colors {
+QColor yellow();      // clYellow
+QColor window();      // clWindow
+QColor buttonFace();  // clBtnFace
+QColor aqua();        // clAqua
+QColor red();         // clRed
+QColor black();       // clBlack
+QColor fuchsia();     // clFuchsia (magenta captions)
+}
+
+// The programs' fixed-pitch font ("ＭＳ ゴシック", falling back to IPAGothic) at px pixels.
+QFont programFont(int px);
+
+enum class Align { None, Top, Bottom, Client };
+enum class TextAlign { Left, Center, Right };
+enum class InputMode { Closed, HalfKatakana };
+
+class Form;
+
+// Base of all controls: a name, a Qt widget, focus.
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const QString& name() const { return name_; }
+    QWidget* widget() const { return widget_; }
+    // The form the control belongs to.
+    Form& form() const { return *form_; }
+
+    // Places the control at (left, top) with the given size, in its parent's coordinates.
+    void setBounds(int left, int top, int width, int height);
+    // Aligns the control to its parent's top, bottom or the rest (client); height for top/bottom.
+    void setAlign(Align a);
+    void setVisible(bool v);
+    void setFont(const QFont& f);
+    // Moves the keyboard focus to the control.
+    void setFocus();
+    bool focused() const;
+    // Whether Tab and Enter moves stop at it.
+    void setTabStop(bool on);
+    bool tabStop() const;
+
+protected:
+    Control(Form* form, QWidget* widget, const QString& name);
+    Form* form_;
+    QWidget* widget_;
+    QString name_;
+};
+
+// A panel: caption (centred text), colour, optional lowered bevel; a parent for other controls.
+class Panel : public Control {
+public:
+    Panel(Form& form, QWidget* parent, const QString& name);
+    void setCaption(const QString& caption);
+    QString caption() const;
+    void setColor(const QColor& c);
+    void setBevelLowered(bool on);
+};
+
+// A static text.
+class Label : public Control {
+public:
+    Label(Form& form, QWidget* parent, const QString& name, const QString& caption);
+    void setCaption(const QString& caption);
+    QString caption() const;
+    void setTextColor(const QColor& c);
+    void setAlignment(TextAlign a);
+};
+
+// A single-line edit with enter, exit and key-down events.
+class Edit : public Control {
+public:
+    Edit(Form& form, QWidget* parent, const QString& name);
+    void setText(const QString& t);
+    QString text() const;
+    void setAlignment(TextAlign a);
+    void setColor(const QColor& c);
+    QColor color() const;
+    void setInputMode(InputMode m);
+    InputMode inputMode() const;
+
+    Handler onEnter;
+    Handler onExit;
+    KeyHandler onKeyDown;
+};
+
+// A push button; "&R" in the caption makes Alt+R press it.
+class Button : public Control {
+public:
+    Button(Form& form, QWidget* parent, const QString& name, const QString& caption);
+    QString caption() const;
+    // Presses the button as a click would.
+    void click();
+    Handler onClick;
+};
+
+// A page control: a tab strip that takes the focus (Left and Right then switch tabs) and draws
+// its own captions through onDrawTab; each page is a parent for controls.
+class PageControl : public Control {
+public:
+    PageControl(Form& form, QWidget* parent, const QString& name);
+    // Adds a page with a caption; returns its widget, the parent for its controls.
+    QWidget* addPage(const QString& name, const QString& caption);
+    int pageCount() const;
+    QString pageCaption(int index) const;
+    QWidget* page(int index) const;
+    int activeIndex() const;
+    void setActiveIndex(int index);
+    // Focuses the tab strip.
+    void focusTabs();
+
+    // Draws one tab: the painter hooks of the owner-drawn tabs.
+    struct TabCanvas {
+        QColor fontColor;
+        QColor brushColor;
+    };
+    // Called for each tab before drawing: (index, rect, active, canvas). The control then fills
+    // rect with canvas.brushColor and writes the caption at 6 px right and 3 px down in fontColor.
+    std::function<void(int index, const QRect& rect, bool active, TabCanvas& canvas)> onDrawTab;
+    // Called when the focus comes into a page from outside it: (index).
+    std::function<void(int index)> onPageEnter;
+    // The font colour the last drawing used for each tab (for tests).
+    QColor drawnTabColor(int index) const;
+};
+
+// A data grid showing a Query: titled columns sized by their display width in characters, the
+// current row shared with the query's cursor both ways, painted through onDrawCell, in-cell
+// editing stored into the query's update table when the grid leaves the edited row.
+class DbGrid : public Control {
+public:
+    DbGrid(Form& form, QWidget* parent, const QString& name, db::Query& query);
+    // The grid's columns: field name and title (empty title shows the field name), in order.
+    // Fields not listed are not shown. Columns follow the query's display widths.
+    void setColumns(const std::vector<std::pair<QString, QString>>& columns);
+    // Input mode of the cell editor per field.
+    void setColumnInputMode(const QString& field, InputMode m);
+    // Selects a column by field name (the cell cursor goes there).
+    void selectColumn(const QString& field);
+    QString selectedField() const;
+    db::Query& query() const;
+
+    // Before each cell is painted: (row, column index, current row?) -> background to use,
+    // or an invalid colour for the default.
+    std::function<QColor(int row, int col, bool currentRow)> onDrawCell;
+    // The background the last painting used for a row (for tests).
+    QColor drawnRowColor(int row) const;
+
+    Handler onEnter;
+    Handler onExit;
+    KeyHandler onKeyDown;
+};
+
+// The main window: caption, client size and position, button-face background, activation event,
+// and the focus moves in tab order.
+class Form {
+public:
+    Form(const QString& name, const QString& caption);
+    ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    QWidget* widget() const;
+    // The client area's parent widget for top-level controls.
+    QWidget* client() const;
+    void setClientBounds(int left, int top, int width, int height);
+    void setCaption(const QString& caption);
+    void show();
+    void close();
+    // Runs each time the window becomes the active window.
+    Handler onActivate;
+
+    // The control that has the focus, or nullptr.
+    Control* focusedControl() const;
+    // Sets the tab order: a list of tab stops across the form, in order.
+    void setTabOrder(const std::vector<Control*>& order);
+    // Moves the focus to the next (or previous) tab stop after from that is visible and enabled.
+    void focusNext(Control* from, bool forward = true);
+    // Controls register themselves here.
+    void registerControl(Control* c);
+    Control* findControl(const QString& name) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Shows the busy cursor while alive (while a statement runs).
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace ui
