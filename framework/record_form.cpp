@@ -1,2 +1,516 @@
-// The base of the three programs' main forms: the shared framework state and operations.
+// The base of the three programs' main forms: the statement builder, the executor, the catalog
+// operations, the table bootstrap, start-up and the shared entry helpers.
 #include "framework/record_form.h"
+
+#include "platform/sys/checked.h"
+#include "platform/sys/dates.h"
+#include "platform/sys/errors.h"
+#include "platform/sys/textfile.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/keys.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace framework {
+
+// ---------------------------------------------------------------- value slots
+
+QString& Slots::operator()(int n) {
+    if (n < 1 || n > static_cast<int>(v_.size()))
+        throw sys::RangeError(QStringLiteral("Value slot %1 is out of range (1 to 60)").arg(n));
+    return v_[static_cast<size_t>(n - 1)];
+}
+
+const QString& Slots::operator()(int n) const { return const_cast<Slots&>(*this)(n); }
+
+void Slots::clear(int from, int to) {
+    for (int n = from; n <= to; ++n) (*this)(n).clear();
+}
+
+// ---------------------------------------------------------------- form
+
+RecordForm::RecordForm(ProgramTraits traits) : traits_(std::move(traits)) {}
+
+RecordForm::~RecordForm() = default;
+
+DataModule& RecordForm::dm() const {
+    if (!dm_) throw sys::Error(QStringLiteral("The data module is not created yet"));
+    return *dm_;
+}
+
+// ---------------------------------------------------------------- catalog
+
+void RecordForm::lookupTable() {
+    db::Query& q = dm().lookupQuery();
+    sqw = QStringLiteral(" select * from AAATBN ") + QStringLiteral(" where TNAM = ") +
+          quoteLiteral(stnm) + QStringLiteral(" ");
+    q.close();
+    q.setSql(sqw);
+    q.open();
+    if (q.recordCount() > 0) {
+        stid = q.asString(QStringLiteral("TBID"));
+        q.close();
+        return;
+    }
+    const QString text = stnm + QStringLiteral(" ﾃｰﾌﾞﾙ名が見つかりません");
+    ui::dialogs().message(text);
+    throw TableNotFound(text);
+}
+
+void RecordForm::loadColumns() {
+    lookupTable();
+    if (!isWholeNumber(stid))
+        throw sys::ConversionError(
+            QStringLiteral("The catalog gives table %1 the identifier '%2', which is not a number")
+                .arg(stnm, stid));
+    sqw = QStringLiteral(" select * from AAATST ") + QStringLiteral(" where TBID = ") + stid +
+          QStringLiteral(" order by CNT ");
+    dm().qst.close();
+    dm().qst.setSql(sqw);
+    dm().qst.open();
+}
+
+std::vector<ColumnDef> RecordForm::catalogColumns() {
+    if (batchDepth_ > 0) {
+        auto it = batchCatalog_.find(stnm);
+        if (it != batchCatalog_.end()) return it->second;
+    }
+    loadColumns();
+    db::Query& q = dm().qst;
+    std::vector<ColumnDef> cols;
+    cols.reserve(static_cast<size_t>(q.recordCount()));
+    const int iName = q.fieldIndex(QStringLiteral("CNAM"));
+    const int iKind = q.fieldIndex(QStringLiteral("KT"));
+    const int iLen = q.fieldIndex(QStringLiteral("LN"));
+    const int iWidth = q.fieldIndex(QStringLiteral("DPW"));
+    for (q.first(); !q.eof(); q.next()) {
+        ColumnDef c;
+        c.name = q.asString(iName);
+        c.kt = q.asString(iKind);
+        if (!q.isNull(iLen)) c.ln = q.asInteger(iLen);
+        c.dpw = q.isNull(iWidth) ? 0 : q.asInteger(iWidth);
+        cols.push_back(std::move(c));
+    }
+    q.first();
+    if (batchDepth_ > 0) batchCatalog_[stnm] = cols;
+    return cols;
+}
+
+void RecordForm::uqTst(int id) {
+    switch (id) {
+    case 1:  // load the current table's column rows into qst
+        loadColumns();
+        return;
+    case 2:  // look up the current table's TBID into stid
+        lookupTable();
+        return;
+    case 3:  // rebuild the whole catalog from the definition files
+        rebuildCatalog();
+        return;
+    case 4:  // create the current table from the catalog
+        if (!traits_.hasCreateMode) return;
+        ucSql(6);
+        uexSql();
+        return;
+    default:
+        return;
+    }
+}
+
+namespace {
+
+const QString kCreateTbn = QStringLiteral(
+    " create table AAATBN ( CNT Integer, BID Integer,  TBID Integer, SKB nchar(4), TNAM nchar(14), TYO nchar(40) ); ");
+const QString kCreateTst = QStringLiteral(
+    " create table AAATST ( CNT Integer,  BID Integer, TBID Integer, CID Integer, CNAM nchar(14),  KT nchar(10), LN Integer , DPW Integer, TYO nchar(40) ); ");
+
+// One definition file's lines turned into INSERT statements; problems carry their line numbers.
+struct DefinitionFile {
+    QStringList statements;
+    std::vector<int> lineNumbers;
+    QStringList problems;
+};
+
+// Reads a definition file: each line's fields go into the statement's value list, integers
+// checked, texts quoted, an empty field that is not the last one NULL, the last one always text.
+DefinitionFile readDefinitions(const QString& path, const QString& insertHead, int fieldCount,
+                               const std::vector<int>& integerFields) {
+    DefinitionFile out;
+    const QString file = QFileInfo(path).fileName();
+    sys::TextReader reader(sys::toPath(path));
+    for (const sys::Line& line : reader.lines()) {
+        if (!line.valid) {
+            out.problems << QStringLiteral("%1 line %2: bytes that are not valid text").arg(file).arg(line.number);
+            continue;
+        }
+        const QStringList fields = line.text.split(QLatin1Char(','));
+        if (fields.size() < fieldCount) {
+            out.problems << QStringLiteral("%1 line %2: %3 fields where %4 are needed")
+                                .arg(file).arg(line.number).arg(fields.size()).arg(fieldCount);
+            continue;
+        }
+        QStringList values;
+        QString bad;
+        for (int k = 1; k <= fieldCount; ++k) {
+            const QString& f = fields[k - 1];
+            const bool last = k == fields.size();
+            if (f.isEmpty() && !last) {
+                values << QStringLiteral("NULL");
+            } else if (!last && std::find(integerFields.begin(), integerFields.end(), k) != integerFields.end()) {
+                if (!isWholeNumber(f) || f.contains(QLatin1Char(' '))) {
+                    bad = QStringLiteral("field %1 '%2' is not an integer").arg(k).arg(f);
+                    break;
+                }
+                values << f;
+            } else {
+                values << quoteLiteral(f);
+            }
+        }
+        if (!bad.isEmpty()) {
+            out.problems << QStringLiteral("%1 line %2: %3").arg(file).arg(line.number).arg(bad);
+            continue;
+        }
+        out.statements << insertHead + values.join(QLatin1Char(',')) + QStringLiteral(")");
+        out.lineNumbers.push_back(line.number);
+    }
+    return out;
+}
+
+}  // namespace
+
+void RecordForm::rebuildCatalog() {
+    rebuildProblems_.clear();
+    ui::dialogs().message(QStringLiteral("AAATBN, AAATSTテーブルを作成し、テーブルデータを読み込みます"));
+    db::Connection& c = dm().csq;
+    if (!c.isOpen()) c.open();
+
+    // Both files are read and checked before the catalog is touched.
+    const QDir folder(definitionFolder_);
+    DefinitionFile tbn = readDefinitions(
+        folder.filePath(QStringLiteral("tbl.csv")),
+        QStringLiteral(" Insert into AAATBN (CNT, BID, TBID, SKB, TNAM, TYO) Values  ("), 6, {1, 2, 3});
+    DefinitionFile tst = readDefinitions(
+        folder.filePath(QStringLiteral("tblstrc.csv")),
+        QStringLiteral(" Insert into AAATST (CNT, BID, TBID, CID, CNAM, KT, LN, DPW, TYO)  Values  ("), 9,
+        {1, 2, 3, 4, 7, 8});
+    rebuildProblems_ << tbn.problems << tst.problems;
+
+    Batch batch(*this);
+    auto load = [&](const QString& drop, const QString& create, const DefinitionFile& def) {
+        sqw = drop;
+        c.execute(sqw);
+        sqw = create;
+        c.execute(sqw);
+        for (qsizetype i = 0; i < def.statements.size(); ++i) {
+            sqw = def.statements[i];
+            try {
+                uexSql();
+            } catch (const db::DatabaseError& e) {
+                rebuildProblems_ << QStringLiteral("line %1: %2").arg(def.lineNumbers[static_cast<size_t>(i)]).arg(e.message());
+            }
+        }
+    };
+    load(QStringLiteral(" drop table if exists AAATBN  "), kCreateTbn, tbn);
+    load(QStringLiteral(" drop table if exists AAATST "), kCreateTst, tst);
+    batch.commit();
+
+    QString closing = traits_.rebuildClosing;
+    if (!rebuildProblems_.isEmpty())
+        closing += QStringLiteral("\n") + QStringLiteral("次の行は読み込めませんでした:\n") +
+                   rebuildProblems_.join(QLatin1Char('\n'));
+    ui::dialogs().message(closing);
+}
+
+// ---------------------------------------------------------------- statement builder
+
+void RecordForm::ucNul(QString& st, int id, int il, const QString& column) {
+    if (id < 1 || id > 3) return;  // any other kind leaves the value unchanged
+    st = convertValue(st, id, il, column).literal;
+}
+
+void RecordForm::ucSql(int id) {
+    if (id == 7) {  // convert slot 9 for the column on which qst stands
+        db::Query& q = dm().qst;
+        sa(7) = q.asString(QStringLiteral("KT"));
+        ColumnDef c;
+        c.name = q.asString(QStringLiteral("CNAM"));
+        c.kt = sa(7);
+        const int iLen = q.fieldIndex(QStringLiteral("LN"));
+        if (!q.isNull(iLen)) c.ln = q.asInteger(iLen);
+        ucNul(sa(9), c.conversionKind(), c.cutLength(), c.name);
+        return;
+    }
+    if (id < 1 || id > 6) return;
+
+    const std::vector<ColumnDef> cols = catalogColumns();
+    if (cols.empty())
+        throw sys::Error(QStringLiteral("The catalog lists no columns for table %1").arg(stnm));
+    auto convert = [&](int slot, const ColumnDef& c) {
+        sa(9) = sa(slot);
+        sa(7) = c.kt;
+        ucNul(sa(9), c.conversionKind(), c.cutLength(), c.name);
+        return sa(9);
+    };
+    QString s;
+    switch (id) {
+    case 1:  // SELECT of every catalogued column, then the tail
+        s = QStringLiteral(" select ") + cols[0].name;
+        for (size_t i = 1; i < cols.size(); ++i) s += QStringLiteral(", ") + cols[i].name;
+        s += QStringLiteral(" from ") + stnm + swh;
+        break;
+    case 2: {  // INSERT with the converted values of slots 11 and on
+        s = QStringLiteral(" insert into ") + stnm + QStringLiteral(" ( ") + cols[0].name;
+        sa(1) = convert(11, cols[0]);
+        for (size_t i = 1; i < cols.size(); ++i) {
+            const int slot = 11 + static_cast<int>(i);
+            sa(slot) = convert(slot, cols[i]);
+            s += QStringLiteral(", ") + cols[i].name;
+            sa(1) = sa(1) + QStringLiteral(", ") + sa(slot);
+        }
+        s += QStringLiteral(" ) values ( ") + sa(1) + QStringLiteral(" ) ");
+        break;
+    }
+    case 3: {  // UPDATE of every column with the converted slots, then the key tail
+        s = QStringLiteral(" update ") + stnm + QStringLiteral(" set ");
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const int slot = 11 + static_cast<int>(i);
+            sa(slot) = convert(slot, cols[i]);
+            if (i > 0) s += QStringLiteral(", ");
+            s += cols[i].name + QStringLiteral(" = ") + sa(slot);
+        }
+        s += swh;
+        break;
+    }
+    case 4: {  // INSERT with the parameters :p0, :p1, ... in catalog order
+        s = QStringLiteral(" insert into ") + stnm + QStringLiteral(" ( ") + cols[0].name;
+        sa(2) = QStringLiteral(" :p0 ");
+        for (size_t n = 1; n < cols.size(); ++n) {
+            s += QStringLiteral(", ") + cols[n].name;
+            sa(2) = sa(2) + QStringLiteral(", ") + QStringLiteral(" :p") + QString::number(n);
+        }
+        s += QStringLiteral(" ) values ( ") + sa(2) + QStringLiteral(" ) ");
+        break;
+    }
+    case 5: {  // UPDATE with parameters; the key's value is the parameter after the last column
+        s = QStringLiteral(" update ") + stnm + QStringLiteral(" set ") + cols[0].name + QStringLiteral(" = :p0 ");
+        for (size_t n = 1; n < cols.size(); ++n)
+            s += QStringLiteral(", ") + cols[n].name + QStringLiteral(" = :p") + QString::number(n);
+        s += swh + QStringLiteral(" :p") + QString::number(cols.size());
+        break;
+    }
+    case 6: {  // CREATE TABLE from the catalog
+        const bool tagged = stdb == QLatin1String("csq");
+        s = tagged ? QStringLiteral(" create table if not exists ") + stnm + QStringLiteral("(")
+                   : QStringLiteral(" create table ") + stnm + QStringLiteral("( ");
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (i > 0) s += QStringLiteral(", ");
+            sa(3) = cols[i].name + QStringLiteral(" ");
+            sa(4) = cols[i].kt;
+            if (cols[i].isText() && (tagged || stdb == QLatin1String("csm"))) sa(4) = QStringLiteral("nchar ");
+            sa(5) = cols[i].ln ? QString::number(*cols[i].ln) : QString();
+            s += QStringLiteral(" ") + sa(3) + sa(4);
+            if (!sa(5).isEmpty()) s += QStringLiteral("(") + sa(5) + QStringLiteral(") ");
+        }
+        s += QStringLiteral(") ");
+        break;
+    }
+    default:
+        break;
+    }
+    sqw = s;
+}
+
+void RecordForm::uexSql() {
+    db::Connection& c = dm().csq;
+    const bool batched = batchDepth_ > 0;
+    static const QString point = QStringLiteral("uexsql");
+    try {
+        if (batched) c.savepoint(point);
+        c.execute(sqw);
+        if (batched)
+            c.release(point);
+        else
+            c.commit();
+    } catch (...) {
+        if (batched)
+            c.rollbackTo(point);
+        else
+            c.rollback();
+        throw;
+    }
+}
+
+RecordForm::Batch::Batch(RecordForm& f) : f_(f) {
+    db::Connection& c = f_.dm().csq;
+    if (f_.batchDepth_ == 0) {
+        c.beginTransaction();
+        f_.batchCatalog_.clear();
+    }
+    ++f_.batchDepth_;
+}
+
+RecordForm::Batch::~Batch() {
+    if (!done_) {
+        --f_.batchDepth_;
+        if (f_.batchDepth_ == 0) {
+            f_.dm().csq.rollback();
+            f_.batchCatalog_.clear();
+        }
+    }
+}
+
+void RecordForm::Batch::commit() {
+    if (done_) return;
+    if (f_.batchDepth_ == 1) f_.dm().csq.commit();
+    done_ = true;
+    --f_.batchDepth_;
+    if (f_.batchDepth_ == 0) f_.batchCatalog_.clear();
+}
+
+// ---------------------------------------------------------------- bootstrap
+
+void RecordForm::uqCdb() {
+    db::Connection& c = dm().csq;
+    c.close();
+    const QString path = traits_.fullDatabasePath
+                             ? QDir(sys::fromPath(sys::currentFolder())).filePath(QStringLiteral("SQDB.DB"))
+                             : QStringLiteral("SQDB.DB");
+    stdb = path;
+    c.setDatabase(path);
+    c.open();
+    uqCtbl(1);
+}
+
+void RecordForm::uqCtbl(int id) {
+    switch (id) {
+    case 1:  // make sure of every table of the program, in its order
+        stdb = QStringLiteral("csq");
+        for (const TableSeed& t : traits_.tables) {
+            stnm = t.table;
+            try {
+                uqCtbl(3);
+            } catch (const TableNotFound&) {
+                // already told; the other tables are still made sure of
+            }
+        }
+        return;
+    case 2:  // execute sqw
+        uexSql();
+        return;
+    case 3: {  // make sure of the table stnm: create it when missing, seed it when empty
+        db::Query& qw = dm().qw;
+        sqw = QStringLiteral("select COUNT(*) as CNT from sqlite_master  where type = 'table' and name = ") +
+              quoteLiteral(stnm) + QStringLiteral(" ");
+        qw.close();
+        qw.setSql(sqw);
+        qw.open();
+        if (qw.asInteger(QStringLiteral("CNT")) <= 0) {
+            ucSql(6);
+            uqCtbl(2);
+        }
+        qw.close();
+        qw.setSql(traits_.selectAllPrefix + stnm);
+        qw.open();
+        const bool empty = qw.recordCount() == 0;
+        qw.close();
+        if (empty) {
+            for (const TableSeed& t : traits_.tables)
+                if (t.table == stnm && t.exampleMode >= 5) uqCtbl(t.exampleMode);
+        }
+        return;
+    }
+    case 4:  // drop the table stnm
+        sqw = traits_.dropPrefix + stnm + traits_.dropSuffix;
+        uexSql();
+        return;
+    default:  // 5 and up: the example row of one table
+        for (const TableSeed& t : traits_.tables) {
+            if (t.exampleMode != id || id < 5) continue;
+            sa.clear(11, 60);
+            for (qsizetype i = 0; i < t.exampleValues.size(); ++i) sa(11 + static_cast<int>(i)) = t.exampleValues[i];
+            stnm = t.table;
+            ucSql(2);
+            uqCtbl(2);
+            if (t.refresh) t.refresh();
+            return;
+        }
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- start-up
+
+QString RecordForm::startupHelp(const QString& error) const {
+    QString text = QStringLiteral("データベースを開けませんでした。\n") + error;
+    if (error.contains(QLatin1String("AAATBN")) || error.contains(QLatin1String("AAATST")))
+        text += QStringLiteral("\n\nSQDB.DB にテーブル一覧 (AAATBN, AAATST) がありません。"
+                               "このフォルダで sqdb-catalog を実行して作成してから、もう一度開いてください。");
+    return text;
+}
+
+void RecordForm::FormActivate() {
+    if (startupMarkerText() != startupMarkerDesign()) return;
+    if (startFailed_ && !retryArmed_) return;
+    inStartup_ = true;
+    try {
+        uqCdb();
+        startupSteps();
+        startFailed_ = false;
+    } catch (const sys::Reported&) {
+        startFailed_ = true;
+    } catch (const std::exception& e) {
+        startFailed_ = true;
+        const auto* err = dynamic_cast<const sys::Error*>(&e);
+        ui::dialogs().error(startupHelp(err ? err->text() : QString::fromUtf8(e.what())));
+    }
+    retryArmed_ = false;
+    inStartup_ = false;
+}
+
+void RecordForm::FormDeactivate() {
+    if (!inStartup_) retryArmed_ = true;
+}
+
+// ---------------------------------------------------------------- entry helpers
+
+bool RecordForm::IsNum(const QString& st) const {
+    for (QChar c : st)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-'))) return false;
+    return true;
+}
+
+void RecordForm::ucDt(QString& sdt, int key, int shift) {
+    if (sdt.isEmpty()) sdt = sys::formatDate(sys::today());
+    const std::optional<sys::Date> d = sys::parseDate(sdt);
+    if (!d) {
+        ui::dialogs().message(QStringLiteral("日付を確認してください"));
+        return;
+    }
+    const bool months = shift == ui::ssShift;
+    sys::Date r = *d;
+    if (key == ui::vk::Up) r = months ? sys::addMonths(r, -1) : sys::addDays(r, -1);
+    if (key == ui::vk::Down) r = months ? sys::addMonths(r, 1) : sys::addDays(r, 1);
+    if (!r.ok() || int(r.year()) < 1 || int(r.year()) > 9999) {
+        ui::dialogs().message(QStringLiteral("日付を確認してください"));
+        return;
+    }
+    sdt = sys::formatDate(r);
+}
+
+void RecordForm::ucDtMM(QString& sdt, int key) {
+    if (sdt.isEmpty()) {
+        const sys::Date t = sys::today();
+        sdt = sys::formatMonth(t.year() / t.month());
+    }
+    const std::optional<sys::Date> d = sys::parseDate(sdt + QStringLiteral("/01"));
+    if (!d) throw sys::ConversionError(QStringLiteral("'%1' is not a valid month").arg(sdt));
+    sys::Date r = *d;
+    if (key == ui::vk::Up) r = sys::addMonths(r, -1);
+    if (key == ui::vk::Down) r = sys::addMonths(r, 1);
+    sdt = sys::formatMonth(r.year() / r.month());
+}
+
+}  // namespace framework

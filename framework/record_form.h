@@ -1,2 +1,158 @@
-// The base of the three programs' main forms: the shared framework state and operations.
+// The base of the three programs' main forms: the framework state shared by every operation
+// (statement text, database tag, current table, tail, value slots) and the framework operations:
+// the statement builder, the executor, the catalog, the start-up bootstrap and the entry helpers.
 #pragma once
+
+#include "framework/data_module.h"
+#include "framework/values.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace framework {
+
+// The 60 value slots, numbered 1 to 60; 11 to 60 carry one row in catalog column order.
+class Slots {
+public:
+    // The slot n; raises sys::RangeError for a number outside 1 to 60.
+    QString& operator()(int n);
+    const QString& operator()(int n) const;
+    // Empties the slots from..to.
+    void clear(int from, int to);
+
+private:
+    std::array<QString, 60> v_;
+};
+
+// A table the program makes sure of at start-up, with its example row when it has one.
+struct TableSeed {
+    QString table;
+    int exampleMode = 0;        // the uqCtbl mode of its example row; 0 when it has none
+    QStringList exampleValues;  // slots 11 and on
+    std::function<void()> refresh;  // the program's refresh step after the example row
+};
+
+// What differs between the programs in the shared operations.
+struct ProgramTraits {
+    QString name;                  // "Sollux"
+    bool fullDatabasePath = true;  // the database path is the full path, not the bare file name
+    QString dropPrefix = QStringLiteral(" drop table ");
+    QString dropSuffix;
+    QString selectAllPrefix = QStringLiteral(" select * from ");
+    QString rebuildClosing;        // closing message of the catalog rebuild
+    bool hasLookupQuery = false;   // the table lookup runs in qq
+    bool hasCreateMode = false;    // uqTst offers mode 4
+    std::vector<TableSeed> tables; // bootstrap order
+};
+
+// A table name that the catalog does not list; its message box has been shown already.
+class TableNotFound : public sys::Reported {
+public:
+    using sys::Reported::Reported;
+};
+
+class RecordForm {
+public:
+    explicit RecordForm(ProgramTraits traits);
+    virtual ~RecordForm();
+    RecordForm(const RecordForm&) = delete;
+    RecordForm& operator=(const RecordForm&) = delete;
+
+    // Attaches the data module, which is created after the form.
+    void attachDataModule(DataModule& d) { dm_ = &d; }
+    // The data module; raises sys::Error when none is attached yet.
+    DataModule& dm() const;
+    const ProgramTraits& traits() const { return traits_; }
+
+    // The shared framework state.
+    QString sqw;   // the statement being built or executed
+    QString stdb;  // the database path, then the tag "csq"
+    QString stid;  // TBID of the current table
+    QString stnm;  // name of the current table
+    QString swh;   // tail appended by the SELECT and UPDATE builds
+    Slots sa;      // value slots 1 to 60
+
+    // Builds a statement from the catalog into sqw (modes below).
+    void ucSql(int id);
+    // Converts one value in place (1 number, 2 text cut to il and quoted, 3 whole 32-bit number);
+    // raises sys::ConversionError naming column and text for a number that is not one.
+    void ucNul(QString& st, int id, int il, const QString& column = QString());
+    // Executes sqw and commits; on failure rolls back and raises the DatabaseError.
+    void uexSql();
+    // Catalog operations (modes below).
+    void uqTst(int id);
+    // Opens SQDB.DB in the current directory and makes sure of the program's tables.
+    void uqCdb();
+    // The table bootstrap (modes below).
+    void uqCtbl(int id);
+
+    // True when every character of st is a digit or "-" (the empty text too).
+    bool IsNum(const QString& st) const;
+    // Steps a date text by key (Up earlier, Down later; Shift alone for months); an empty text
+    // starts from today; an unreadable one shows "日付を確認してください" and stays.
+    void ucDt(QString& sdt, int key, int shift);
+    // Steps a month text by key (Up earlier, Down later); an empty text starts from this month;
+    // an unreadable one raises sys::ConversionError and stays.
+    void ucDtMM(QString& sdt, int key);
+
+    // The catalogued columns of the current table (stnm), read once per batch, else each call.
+    std::vector<ColumnDef> catalogColumns();
+
+    // One user action that writes many rows as one transaction: each statement run through
+    // uexSql inside it is undone alone when it fails; the catalog is read once. Destroyed without
+    // commit(), it rolls the whole action back.
+    class Batch {
+    public:
+        explicit Batch(RecordForm& f);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Commits the whole action.
+        void commit();
+
+    private:
+        RecordForm& f_;
+        bool done_ = false;
+    };
+
+    // The failures the last catalog rebuild reported (empty when every line was stored).
+    const QStringList& rebuildProblems() const { return rebuildProblems_; }
+    // The definition folder of the catalog rebuild.
+    void setDefinitionFolder(const QString& folder) { definitionFolder_ = folder; }
+    const QString& definitionFolder() const { return definitionFolder_; }
+
+protected:
+    // Start-up at the first activation: runs when the marker still shows its design text.
+    // Shows a failure once and retries only after the user has left the window and come back.
+    void FormActivate();
+    // The window lost the activation (the user went elsewhere).
+    void FormDeactivate();
+    // The start-up marker's text and design text.
+    virtual QString startupMarkerText() const = 0;
+    virtual QString startupMarkerDesign() const = 0;
+    // The program's set-up steps, the first tab and the first field.
+    virtual void startupSteps() = 0;
+
+private:
+    void lookupTable();
+    void loadColumns();
+    void rebuildCatalog();
+    QString startupHelp(const QString& error) const;
+
+    ProgramTraits traits_;
+    DataModule* dm_ = nullptr;
+    QString definitionFolder_;
+    QStringList rebuildProblems_;
+    int batchDepth_ = 0;
+    std::map<QString, std::vector<ColumnDef>> batchCatalog_;
+    bool inStartup_ = false;
+    bool startFailed_ = false;
+    bool retryArmed_ = false;
+};
+
+}  // namespace framework

@@ -42,4 +42,11 @@ public:
     using Error::Error;
 };
 
+// A failure that has already been told to the user in its own message box: the event boundary
+// ends the action without showing anything more.
+class Reported : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace sys

@@ -1,0 +1,224 @@
+// The CSV transfer: the file format (code page 932, CR LF, no header, catalogued columns in order,
+// single commas, no quoting, NULL as nothing), each program's steps, and the fast read path that
+// stores through one prepared statement with values converted exactly as the builder does.
+#include "framework/csv_transfer.h"
+
+#include "platform/sys/errors.h"
+#include "platform/sys/textfile.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace framework {
+
+namespace {
+
+// At most this many entries are listed in a report; the rest are counted.
+constexpr int kReportLimit = 20;
+
+QString report(const QString& title, const QStringList& entries) {
+    QString out = title;
+    for (int i = 0; i < entries.size() && i < kReportLimit; ++i) out += QStringLiteral("\n") + entries[i];
+    if (entries.size() > kReportLimit)
+        out += QStringLiteral("\n… ほか %1 件").arg(entries.size() - kReportLimit);
+    return out;
+}
+
+}  // namespace
+
+CsvProgram mirtaCsv() {
+    CsvProgram p;
+    p.folder = QStringLiteral("運用/CSV");
+    p.tables = {{1, 2, QStringLiteral("AUYDD"), QStringLiteral("日別.CSV"), QStringLiteral(" order by CNT ")},
+                {3, 4, QStringLiteral("AUYMM"), QStringLiteral("月別.CSV"), QStringLiteral(" order by CNT ")},
+                {5, 6, QStringLiteral("AUYYS"), QStringLiteral("予測.CSV"), QStringLiteral(" order by CNT ")},
+                {7, 8, QStringLiteral("AUYKZL"), QStringLiteral("口座.CSV"), QStringLiteral(" order by KID ")}};
+    p.style = CsvProgram::Style::OpenFirst;
+    p.writeStart = QStringLiteral("ﾌｧｲﾙに出力します");
+    p.writeDone = QStringLiteral("CSVﾌｧｲﾙ書込終了");
+    p.readQuestion = QStringLiteral("ﾃｰﾌﾞﾙﾃﾞｰﾀは削除されますが実行しますか?");
+    p.readDone = QStringLiteral(" CSVﾌｧｲﾙからの読込終了 ");
+    return p;
+}
+
+CsvProgram bolkCsv() {
+    CsvProgram p;
+    p.folder = QStringLiteral("口座/CSV");
+    p.tables = {{1, 2, QStringLiteral("AKZDTY"), QStringLiteral("明細.CSV"), QStringLiteral(" order by CNT ")},
+                {3, 4, QStringLiteral("AKZLST"), QStringLiteral("口座.CSV"), QStringLiteral(" order by KID ")},
+                {5, 6, QStringLiteral("LKSZ"), QStringLiteral("残高.CSV"), QStringLiteral(" order by SD, KID ")},
+                {7, 8, QStringLiteral("AKZGIO"), QStringLiteral("現金.CSV"), QStringLiteral(" order by cnt ")}};
+    p.style = CsvProgram::Style::AskFirst;
+    p.writeStart = QStringLiteral(" CSVﾌｧｲﾙに書出します ");
+    p.writeDone = QStringLiteral(" CSV ﾌｧｲﾙに書出を終了しました ");
+    p.readMissing = QStringLiteral("読込ﾌｧｲﾙが見つかりません:");
+    p.readQuestion = QStringLiteral("現在のﾃｰﾌﾞﾙは消去されますがよろしいですか ");
+    p.readDone = QStringLiteral("CSVからの読込終了しました");
+    return p;
+}
+
+CsvProgram solluxCsv() {
+    CsvProgram p = mirtaCsv();
+    p.folder = QStringLiteral("天気/CSV");
+    p.tables = {{1, 2, QStringLiteral("ATNKI"), QStringLiteral("天気.CSV"), QStringLiteral(" order by CNT ")},
+                {3, 4, QStringLiteral("ATNHD"), QStringLiteral("日長.CSV"), QStringLiteral(" order by CNT ")}};
+    p.readStart = QStringLiteral(" ﾌｧｲﾙから読込します ");
+    return p;
+}
+
+QStringList splitCsvLine(const QString& line, int n) {
+    QStringList out;
+    out.reserve(n);
+    qsizetype pos = 0;
+    for (int k = 1; k < n; ++k) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','), pos);
+        if (comma < 0) {
+            out << QString();
+            continue;
+        }
+        out << line.mid(pos, comma - pos);
+        pos = comma + 1;
+    }
+    out << line.mid(pos);
+    return out;
+}
+
+CsvTransfer::CsvTransfer(RecordForm& form, CsvProgram program) : form_(form), program_(std::move(program)) {}
+
+QString CsvTransfer::folder() const {
+    const QString path = QDir(sys::fromPath(sys::currentFolder())).filePath(program_.folder);
+    sys::ensureFolder(sys::toPath(path));
+    return path;
+}
+
+void CsvTransfer::run(int id) {
+    folder();
+    for (const CsvTable& t : program_.tables) {
+        if (id == t.writeMode) return write(t);
+        if (id == t.readMode) return read(t);
+    }
+}
+
+CsvWriteResult CsvTransfer::writeTable(const QString& table, const QString& order, const QString& path) {
+    CsvWriteResult result;
+    sys::TextWriter file(sys::toPath(path));
+    form_.stnm = table;
+    form_.swh = order;
+    form_.ucSql(1);
+    db::Query& qw = form_.dm().qw;
+    qw.close();
+    qw.setSql(form_.sqw);
+    qw.open();
+    const std::vector<ColumnDef> cols = form_.catalogColumns();
+    const int n = static_cast<int>(cols.size());
+    QString line;
+    for (int row = 0; row < qw.recordCount(); ++row) {
+        line.clear();
+        for (int c = 0; c < n && c < qw.fieldCount(); ++c) {
+            if (c > 0) line += QLatin1Char(',');
+            const QString v = qw.valueAt(row, c);
+            if (cols[static_cast<size_t>(c)].isText() && v.contains(QLatin1Char(',')) && c + 1 < n)
+                result.lossy << QStringLiteral("%1 行目 %2: 値にｶﾝﾏがあります").arg(row + 1).arg(cols[static_cast<size_t>(c)].name);
+            line += v;
+        }
+        if (!file.writeLine(line))
+            result.lossy << QStringLiteral("%1 行目: CP932 で書けない文字を ? にしました").arg(row + 1);
+    }
+    file.commit();
+    result.rows = qw.recordCount();
+    qw.close();
+    return result;
+}
+
+void CsvTransfer::write(const CsvTable& t) {
+    const QString path = QDir(folder()).filePath(t.file);
+    if (program_.style == CsvProgram::Style::OpenFirst) {
+        // The file is created before the message, so a file that cannot be made stops here.
+        { sys::TextWriter probe(sys::toPath(path)); }
+        ui::dialogs().message(path + program_.writeStart);
+    } else {
+        ui::dialogs().message(program_.writeStart);
+        form_.dm().qw.close();
+    }
+    {
+        ui::BusyCursor busy;
+        lastWrite_ = writeTable(t.table, t.order, path);
+    }
+    ui::dialogs().message(program_.writeDone);
+    if (!lastWrite_.lossy.isEmpty())
+        ui::dialogs().message(report(QStringLiteral("次の値はCSVから読み込むと元に戻りません:"), lastWrite_.lossy));
+}
+
+CsvReadResult CsvTransfer::readTable(const QString& table, const QString& path) {
+    return store(table, sys::TextReader(sys::toPath(path)));
+}
+
+CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& file) {
+    CsvReadResult result;
+
+    RecordForm::Batch batch(form_);
+    form_.stnm = table;
+    form_.sqw = QStringLiteral(" delete from ") + table;
+    form_.uexSql();
+    const std::vector<ColumnDef> cols = form_.catalogColumns();
+    const int n = static_cast<int>(cols.size());
+    form_.ucSql(4);
+    db::Statement insert = form_.dm().csq.prepare(form_.sqw);
+    for (const sys::Line& line : file.lines()) {
+        if (!line.valid) {
+            result.skipped << QStringLiteral("%1 行目: 文字ｺｰﾄﾞが正しくありません").arg(line.number);
+            continue;
+        }
+        const QStringList values = splitCsvLine(line.text, n);
+        try {
+            for (int k = 0; k < n; ++k) {
+                const ColumnDef& c = cols[static_cast<size_t>(k)];
+                insert.bind(k + 1, convertValue(values[k], c.conversionKind(), c.cutLength(), c.name).value);
+            }
+            insert.execute();
+            ++result.stored;
+        } catch (const sys::Error& e) {
+            result.skipped << QStringLiteral("%1 行目: %2").arg(line.number).arg(e.text());
+        }
+    }
+    batch.commit();
+    result.done = true;
+    return result;
+}
+
+void CsvTransfer::read(const CsvTable& t) {
+    const QString path = QDir(folder()).filePath(t.file);
+    lastRead_ = CsvReadResult{};
+    // The file is read and decoded before anything is deleted, so an unreadable file loses nothing.
+    std::optional<sys::TextReader> file;
+    if (program_.style == CsvProgram::Style::OpenFirst) {
+        if (!program_.readStart.isEmpty()) ui::dialogs().message(path + program_.readStart);
+        file.emplace(sys::toPath(path));
+        if (!ui::dialogs().question(program_.readQuestion)) return;
+    } else {
+        if (!QFileInfo::exists(path)) {
+            ui::dialogs().message(program_.readMissing + path);
+            return;
+        }
+        if (!ui::dialogs().question(program_.readQuestion)) return;
+        file.emplace(sys::toPath(path));
+    }
+    {
+        ui::BusyCursor busy;
+        lastRead_ = store(t.table, *file);
+    }
+    QString done = program_.readDone;
+    if (!lastRead_.skipped.isEmpty())
+        done += QStringLiteral("\n") +
+                report(QStringLiteral("%1 行を読み込み、次の %2 行は読み込めませんでした:")
+                           .arg(lastRead_.stored)
+                           .arg(lastRead_.skipped.size()),
+                       lastRead_.skipped);
+    ui::dialogs().message(done);
+}
+
+}  // namespace framework

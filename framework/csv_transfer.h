@@ -1,0 +1,92 @@
+// The CSV transfer of every program: writes a table to its code page 932 file in the program's
+// CSV folder and reads such a file back in place of the table's rows.
+#pragma once
+
+#include "framework/record_form.h"
+#include "platform/sys/textfile.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace framework {
+
+// One table of a program's CSV tab: its two modes, file and the order of the rows written.
+struct CsvTable {
+    int writeMode;
+    int readMode;
+    QString table;
+    QString file;
+    QString order;
+};
+
+// How a program transfers: its folder, tables, messages and the order of its steps.
+struct CsvProgram {
+    enum class Style {
+        OpenFirst,   // create or open the file first, then the messages and the question
+        AskFirst,    // tell or check first, then the file
+    };
+    QString folder;               // below the current directory, such as "天気/CSV"
+    std::vector<CsvTable> tables;
+    Style style = Style::OpenFirst;
+    QString writeStart;           // shown before writing (after the path for OpenFirst)
+    QString writeDone;
+    QString readStart;            // shown after the path before reading; empty for none
+    QString readMissing;          // AskFirst: the message for a missing file, before the path
+    QString readQuestion;
+    QString readDone;
+};
+
+// The transfer settings of each program.
+CsvProgram mirtaCsv();
+CsvProgram bolkCsv();
+CsvProgram solluxCsv();
+
+// What a read stored and skipped.
+struct CsvReadResult {
+    bool done = false;      // false when the user answered No
+    int stored = 0;
+    QStringList skipped;    // "line N: reason"
+};
+
+// What a write wrote, and the values that will not read back as they are.
+struct CsvWriteResult {
+    int rows = 0;
+    QStringList lossy;      // "row N, COLUMN: reason"
+};
+
+class CsvTransfer {
+public:
+    CsvTransfer(RecordForm& form, CsvProgram program);
+
+    // Runs a mode of the program's CSV tab: odd modes write, even modes read. The messages and
+    // questions go through the dialogs; failures raise.
+    void run(int id);
+
+    // The folder of the program's CSV files, created with its parents when missing.
+    QString folder() const;
+    // Writes the table to the file (the rows in the given order); no messages.
+    CsvWriteResult writeTable(const QString& table, const QString& order, const QString& path);
+    // Replaces the table's rows by the lines of the file, in one transaction; no messages.
+    CsvReadResult readTable(const QString& table, const QString& path);
+
+    const CsvReadResult& lastRead() const { return lastRead_; }
+    const CsvWriteResult& lastWrite() const { return lastWrite_; }
+
+private:
+    void write(const CsvTable& t);
+    CsvReadResult store(const QString& table, const sys::TextReader& file);
+    void read(const CsvTable& t);
+
+    RecordForm& form_;
+    CsvProgram program_;
+    CsvReadResult lastRead_;
+    CsvWriteResult lastWrite_;
+};
+
+// Splits one line into n values: the first n-1 at the first commas in turn (empty when no comma
+// is left), the rest of the line into the last.
+QStringList splitCsvLine(const QString& line, int n);
+
+}  // namespace framework

@@ -1,0 +1,17 @@
+// The base of the programs' data modules: the one connection and the framework's own queries.
+#include "framework/data_module.h"
+
+namespace framework {
+
+DataModule::DataModule(bool withLookupQuery) : qw(csq), qst(csq) {
+    if (withLookupQuery) qq = std::make_unique<db::Query>(csq);
+}
+
+DataModule::~DataModule() {
+    qst.close();
+    qw.close();
+    if (qq) qq->close();
+    csq.close();
+}
+
+}  // namespace framework

@@ -1,0 +1,581 @@
+// The SQLite data layer: the connection, prepared statements with bound values, and the query
+// that reads its whole result into memory and moves a cursor over it by the classic dataset rules.
+#include "platform/db/database.h"
+
+#include "platform/sys/checked.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace db {
+
+namespace {
+
+// Finalizes a statement handle; the owner of every handle prepared here.
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// The error message SQLite holds for db, or a fallback from the result code.
+QString errorMessage(sqlite3* db, int code) {
+    const char* message = db ? sqlite3_errmsg(db) : nullptr;
+    return QString::fromUtf8(message ? message : sqlite3_errstr(code));
+}
+
+// Raises DatabaseError with SQLite's message for code on db.
+[[noreturn]] void fail(sqlite3* db, int code, const QString& statement) {
+    throw DatabaseError(code, errorMessage(db, code), statement);
+}
+
+// The error message of DatabaseError: the cause and, when there is one, the statement, in one line.
+QString composeText(const QString& message, const QString& statement) {
+    if (statement.trimmed().isEmpty()) return message;
+    return QStringLiteral("%1 [statement: %2]").arg(message, statement.simplified());
+}
+
+// Raises DatabaseError when the statement text holds nothing to run.
+void requireText(const QString& sql) {
+    if (sql.trimmed().isEmpty())
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is empty"), sql);
+}
+
+// Prepares exactly one statement from sql; raises DatabaseError when it fails, when the text holds
+// no statement, or when it holds more than one.
+StatementHandle prepareOne(sqlite3* db, const QString& sql) {
+    requireText(sql);
+    const QByteArray utf8 = sql.toUtf8();
+    const char* begin = utf8.constData();
+    const char* end = begin + utf8.size();
+    const char* tail = nullptr;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, begin, static_cast<int>(utf8.size()), &raw, &tail);
+    StatementHandle stmt(raw);
+    if (rc != SQLITE_OK) fail(db, rc, sql);
+    if (!stmt) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is empty"), sql);
+    if (tail && tail < end) {
+        // Whatever follows must be blanks, semicolons or comments, that is, prepare to nothing.
+        sqlite3_stmt* rest = nullptr;
+        rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &rest, nullptr);
+        StatementHandle restOwner(rest);
+        if (rc != SQLITE_OK) fail(db, rc, sql);
+        if (rest)
+            throw DatabaseError(SQLITE_MISUSE,
+                                QStringLiteral("The text holds more than one statement"), sql);
+    }
+    return stmt;
+}
+
+// Binds v at position index of stmt; returns SQLite's result code.
+int bindAt(sqlite3_stmt* stmt, int index, const Value& v) {
+    switch (v.kind) {
+    case Value::Kind::Null:
+        return sqlite3_bind_null(stmt, index);
+    case Value::Kind::Integer:
+        return sqlite3_bind_int64(stmt, index, v.integer);
+    case Value::Kind::Real:
+        return sqlite3_bind_double(stmt, index, v.real);
+    case Value::Kind::Text: {
+        const QByteArray utf8 = v.text.toUtf8();
+        return sqlite3_bind_text64(stmt, index, utf8.isNull() ? "" : utf8.constData(),
+                                   static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+    }
+    return SQLITE_MISUSE;
+}
+
+// The position of the named parameter in stmt; raises DatabaseError when there is none.
+int parameterIndex(sqlite3_stmt* stmt, const QString& name, const QString& sql) {
+    const int index = sqlite3_bind_parameter_index(stmt, name.toUtf8().constData());
+    if (index == 0)
+        throw DatabaseError(SQLITE_RANGE, QStringLiteral("Parameter '%1' not found").arg(name), sql);
+    return index;
+}
+
+// name quoted as an SQL identifier.
+QString quoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Runs sql on db ignoring any failure; for the paths that must not throw.
+void executeQuietly(sqlite3* db, const QString& sql) noexcept {
+    if (db) sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+// Creates the file at path, empty and readable by its owner only, unless it exists already.
+void createPrivateFile(const QString& path) {
+    const QByteArray name = path.toUtf8();
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0) return;
+    int error = errno;
+    if (error != ENOENT) {
+        throw DatabaseError(SQLITE_CANTOPEN,
+                            QStringLiteral("Cannot open the database file '%1': %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(error))),
+                            QString());
+    }
+    const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno;
+        if (error == EEXIST) return;
+        throw DatabaseError(SQLITE_CANTOPEN,
+                            QStringLiteral("Cannot create the database file '%1': %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(error))),
+                            QString());
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// DatabaseError
+
+DatabaseError::DatabaseError(int code, const QString& message, const QString& statement)
+    : sys::Error(composeText(message, statement)),
+      code_(code),
+      message_(message),
+      statement_(statement) {}
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::setDatabase(const QString& path) { path_ = path; }
+
+void Connection::open() {
+    close();
+    if (path_.isEmpty())
+        throw DatabaseError(SQLITE_CANTOPEN, QStringLiteral("No database file is set"), QString());
+    if (path_ != QLatin1String(":memory:")) createPrivateFile(path_);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = errorMessage(db, rc);
+        sqlite3_close_v2(db);
+        throw DatabaseError(rc, QStringLiteral("%1: '%2'").arg(message, path_), QString());
+    }
+    const int timeoutRc = sqlite3_busy_timeout(db, 5000);
+    if (timeoutRc != SQLITE_OK) {
+        const QString message = errorMessage(db, timeoutRc);
+        sqlite3_close_v2(db);
+        throw DatabaseError(timeoutRc, message, QString());
+    }
+    handle_ = db;
+}
+
+void Connection::close() noexcept {
+    if (!handle_) return;
+    sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+}
+
+void Connection::execute(const QString& sql) {
+    sqlite3* db = requireOpen(sql);
+    requireText(sql);
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* end = tail + utf8.size();
+    while (tail < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &raw, &next);
+        StatementHandle stmt(raw);
+        if (rc != SQLITE_OK) fail(db, rc, sql);
+        if (!next || next == tail) break;
+        tail = next;
+        if (!stmt) continue;  // blanks or a comment
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) fail(db, rc, sql);
+    }
+}
+
+Statement Connection::prepare(const QString& sql) {
+    sqlite3* db = requireOpen(sql);
+    StatementHandle stmt = prepareOne(db, sql);
+    return Statement(*this, stmt.release(), sql);
+}
+
+void Connection::beginTransaction() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+
+void Connection::commit() {
+    if (inTransaction()) execute(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() noexcept {
+    if (inTransaction()) executeQuietly(handle_, QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const { return handle_ && !sqlite3_get_autocommit(handle_); }
+
+void Connection::savepoint(const QString& name) {
+    execute(QStringLiteral("SAVEPOINT ") + quoteIdentifier(name));
+}
+
+void Connection::release(const QString& name) {
+    execute(QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name));
+}
+
+void Connection::rollbackTo(const QString& name) noexcept {
+    const QString quoted = quoteIdentifier(name);
+    executeQuietly(handle_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoted);
+    executeQuietly(handle_, QStringLiteral("RELEASE SAVEPOINT ") + quoted);
+}
+
+int Connection::changes() const { return handle_ ? sqlite3_changes(handle_) : 0; }
+
+sqlite3* Connection::requireOpen(const QString& statement) const {
+    if (!handle_)
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Database is not open"), statement);
+    return handle_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statement
+
+Statement::Statement(Connection& c, sqlite3_stmt* s, const QString& sql)
+    : conn_(&c), stmt_(s), sql_(sql) {}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept
+    : conn_(other.conn_), stmt_(std::exchange(other.stmt_, nullptr)), sql_(std::move(other.sql_)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        conn_ = other.conn_;
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        sql_ = std::move(other.sql_);
+    }
+    return *this;
+}
+
+void Statement::bind(int index, const Value& v) {
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    const int rc = bindAt(stmt_, index, v);
+    if (rc != SQLITE_OK) fail(sqlite3_db_handle(stmt_), rc, sql_);
+}
+
+void Statement::bind(const QString& name, const Value& v) {
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    bind(parameterIndex(stmt_, name, sql_), v);
+}
+
+void Statement::execute() {
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    conn_->requireOpen(sql_);
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString message = errorMessage(sqlite3_db_handle(stmt_), rc);
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        throw DatabaseError(rc, message, sql_);
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::parameterCount() const { return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Query
+
+Query::Query(Connection& c) : conn_(&c) {}
+
+Query::~Query() = default;
+
+void Query::setSql(const QString& sql) {
+    close();
+    sql_ = sql;
+    params_.clear();
+}
+
+void Query::bindValue(const QString& name, const Value& v) {
+    for (auto& [n, value] : params_) {
+        if (n == name) {
+            value = v;
+            return;
+        }
+    }
+    params_.emplace_back(name, v);
+}
+
+void Query::open() {
+    close();
+    sqlite3* db = conn_->requireOpen(sql_);
+    StatementHandle stmt = prepareOne(db, sql_);
+    for (const auto& [name, value] : params_) {
+        const int rc = bindAt(stmt.get(), parameterIndex(stmt.get(), name, sql_), value);
+        if (rc != SQLITE_OK) fail(db, rc, sql_);
+    }
+
+    const int count = sqlite3_column_count(stmt.get());
+    std::vector<Column> columns;
+    columns.reserve(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        const char* name = sqlite3_column_name(stmt.get(), c);
+        if (!name) fail(db, SQLITE_NOMEM, sql_);
+        columns.push_back(Column{QString::fromUtf8(name), 0});
+    }
+
+    std::vector<std::vector<Cell>> rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        std::vector<Cell> row(static_cast<std::size_t>(count));
+        for (int c = 0; c < count; ++c) {
+            Cell& cell = row[static_cast<std::size_t>(c)];
+            switch (sqlite3_column_type(stmt.get(), c)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                cell.text = QString::number(sqlite3_column_int64(stmt.get(), c));
+                cell.null = false;
+                break;
+            default: {  // FLOAT as SQLite renders it, TEXT and BLOB as UTF-8
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), c));
+                if (!text && sqlite3_errcode(db) == SQLITE_NOMEM) fail(db, SQLITE_NOMEM, sql_);
+                cell.text = QString::fromUtf8(text, sqlite3_column_bytes(stmt.get(), c));
+                cell.null = false;
+                break;
+            }
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) fail(db, rc, sql_);
+
+    columns_ = std::move(columns);
+    rows_ = std::move(rows);
+    active_ = true;
+    cur_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    notifyLayout();
+    notifyCursor();
+}
+
+void Query::close() noexcept {
+    if (!active_) return;
+    active_ = false;
+    columns_.clear();
+    rows_.clear();
+    cur_ = 0;
+    bof_ = true;
+    eof_ = true;
+    try {
+        notifyLayout();
+    } catch (...) {
+        // A listener's failure must not escape a closing query.
+    }
+}
+
+void Query::first() {
+    if (!active_) return;
+    cur_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    notifyCursor();
+}
+
+void Query::last() {
+    if (!active_) return;
+    cur_ = rows_.empty() ? 0 : recordCount() - 1;
+    eof_ = true;
+    bof_ = rows_.empty();
+    notifyCursor();
+}
+
+void Query::next() {
+    if (!active_) return;
+    if (!eof_) {
+        // As the classic dataset: moving forward clears bof, and eof is set at the last row.
+        bof_ = false;
+        if (cur_ + 1 < recordCount())
+            ++cur_;
+        else
+            eof_ = true;
+    }
+    notifyCursor();
+}
+
+void Query::prior() {
+    if (!active_) return;
+    if (!bof_) {
+        // As the classic dataset: moving backward clears eof, and bof is set at the first row.
+        eof_ = false;
+        if (cur_ > 0)
+            --cur_;
+        else
+            bof_ = true;
+    }
+    notifyCursor();
+}
+
+bool Query::locate(const QString& column, const QString& value) {
+    if (!active_) return false;
+    const auto col = static_cast<std::size_t>(fieldIndex(column));
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_[r][col].text == value) {
+            cur_ = static_cast<int>(r);
+            bof_ = false;
+            eof_ = false;
+            notifyCursor();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Query::setRecNo(int row) {
+    if (!active_) return;
+    if (rows_.empty()) {
+        cur_ = 0;
+        bof_ = true;
+        eof_ = true;
+    } else {
+        cur_ = std::clamp(row, 0, recordCount() - 1);
+        bof_ = false;
+        eof_ = false;
+    }
+    notifyCursor();
+}
+
+const Column& Query::column(int index) const {
+    if (index < 0 || index >= fieldCount())
+        throw DatabaseError(SQLITE_RANGE,
+                            QStringLiteral("Column index %1 is out of range (%2 columns)")
+                                .arg(index)
+                                .arg(fieldCount()),
+                            sql_);
+    return columns_[static_cast<std::size_t>(index)];
+}
+
+int Query::fieldIndex(const QString& name) const {
+    if (std::optional<int> index = findField(name)) return *index;
+    throw DatabaseError(SQLITE_ERROR, QStringLiteral("Field '%1' not found").arg(name), sql_);
+}
+
+std::optional<int> Query::findField(const QString& name) const {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(c);
+    }
+    return std::nullopt;
+}
+
+QString Query::asString(int index) const {
+    if (!active_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Query is not open"), sql_);
+    if (rows_.empty())
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Query has no current row"), sql_);
+    column(index);
+    return rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(index)].text;
+}
+
+QString Query::asString(const QString& name) const { return asString(fieldIndex(name)); }
+
+std::int32_t Query::asInteger(int index) const {
+    const QString text = asString(index);
+    return text.isEmpty() ? 0 : sys::toInt(text);
+}
+
+std::int32_t Query::asInteger(const QString& name) const { return asInteger(fieldIndex(name)); }
+
+bool Query::isNull(int index) const {
+    if (!active_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Query is not open"), sql_);
+    if (rows_.empty())
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Query has no current row"), sql_);
+    column(index);
+    return rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(index)].null;
+}
+
+QString Query::valueAt(int row, int col) const {
+    column(col);
+    if (row < 0 || row >= recordCount())
+        throw DatabaseError(SQLITE_RANGE,
+                            QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(recordCount()),
+                            sql_);
+    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].text;
+}
+
+bool Query::isNullAt(int row, int col) const {
+    column(col);
+    if (row < 0 || row >= recordCount())
+        throw DatabaseError(SQLITE_RANGE,
+                            QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(recordCount()),
+                            sql_);
+    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].null;
+}
+
+void Query::setValueAt(int row, int col, const QString& text, bool isNull) {
+    column(col);
+    if (row < 0 || row >= recordCount())
+        throw DatabaseError(SQLITE_RANGE,
+                            QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(recordCount()),
+                            sql_);
+    Cell& cell = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    cell.text = isNull ? QString() : text;
+    cell.null = isNull;
+}
+
+void Query::setDisplayWidth(int index, int chars) {
+    column(index);
+    columns_[static_cast<std::size_t>(index)].displayWidth = chars;
+}
+
+int Query::displayWidth(int index) const { return column(index).displayWidth; }
+
+int Query::addLayoutListener(Listener l) {
+    const int id = nextListenerId_++;
+    layoutListeners_.emplace_back(id, std::move(l));
+    return id;
+}
+
+int Query::addCursorListener(Listener l) {
+    const int id = nextListenerId_++;
+    cursorListeners_.emplace_back(id, std::move(l));
+    return id;
+}
+
+void Query::removeListener(int id) {
+    auto byId = [id](const std::pair<int, Listener>& entry) { return entry.first == id; };
+    std::erase_if(layoutListeners_, byId);
+    std::erase_if(cursorListeners_, byId);
+}
+
+namespace {
+
+// Calls each listener of a copy of list that is still registered in list when its turn comes,
+// so that listeners may add or remove listeners while being notified.
+void notifyAll(const std::vector<std::pair<int, Query::Listener>>& list) {
+    const std::vector<std::pair<int, Query::Listener>> snapshot = list;
+    for (const auto& [id, listener] : snapshot) {
+        const bool registered = std::any_of(list.begin(), list.end(),
+                                            [id = id](const auto& entry) { return entry.first == id; });
+        if (registered && listener) listener();
+    }
+}
+
+}  // namespace
+
+void Query::notifyLayout() { notifyAll(layoutListeners_); }
+
+void Query::notifyCursor() { notifyAll(cursorListeners_); }
+
+}  // namespace db

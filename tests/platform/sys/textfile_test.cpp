@@ -1,0 +1,354 @@
+// Tests of code page 932 conversion, whole-file line reading, the atomic CR LF writer and
+// private folders, on hand-made bytes in a temporary directory.
+#include "platform/sys/errors.h"
+#include "platform/sys/textfile.h"
+#include "tests/platform/sys/expect_error.h"
+#include "tests/support/temp_dir.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The system's message for errno value e, as the file errors carry it.
+QString strerrorText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+void writeBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// The names in folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---- Cp932 ----
+
+struct RoundTrip {
+    const char* name;
+    const char* text;  // UTF-8
+    std::string_view bytes;
+};
+
+const RoundTrip roundTrips[] = {
+    {"ascii", "abc,123 \\~", "abc,123 \\~"},
+    {"halfWidthKatakana", "ｱｲｳｴｵﾃﾞｰﾀ", "\xB1\xB2\xB3\xB4\xB5\xC3\xDE\xB0\xC0"},
+    {"waveDash", "～", "\x81\x60"},
+    {"circledOne", "①", "\x87\x40"},
+    {"ibmExtension", "髙", "\xFB\xFC"},
+    {"trailBackslash", "表", "\x95\x5C"},
+    {"mixed", "a表\\ｱ①", "a\x95\x5C\\\xB1\x87\x40"},
+    {"greekOmega", "Ω", "\x83\xB6"},
+    {"empty", "", ""},
+};
+
+TEST(Cp932, RoundTrips) {
+    sys::Cp932 cp932;
+    for (const RoundTrip& c : roundTrips) {
+        SCOPED_TRACE(c.name);
+        std::optional<QString> text = cp932.decode(c.bytes);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, QString::fromUtf8(c.text));
+        std::string bytes;
+        EXPECT_TRUE(cp932.encode(QString::fromUtf8(c.text), bytes));
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+TEST(Cp932, WaveDashIsFullWidthTilde) {
+    sys::Cp932 cp932;
+    EXPECT_EQ(cp932.decode("\x81\x60"), QString(QChar(0xFF5E)));
+}
+
+TEST(Cp932, UnencodableCharactersBecomeQuestionMarks) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::string_view bytes;
+    };
+    const Case cases[] = {
+        {"emoji", "a😀b", "a?b"},
+        {"hangul", "가", "?"},
+        {"two", "表가表😀", "\x95\x5C?\x95\x5C?"},
+    };
+    sys::Cp932 cp932;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "x";
+        EXPECT_FALSE(cp932.encode(QString::fromUtf8(c.text), out));
+        EXPECT_EQ(out, "x" + std::string(c.bytes));
+    }
+    std::string out;
+    EXPECT_TRUE(cp932.encode(QStringLiteral("表"), out)) << "the converter is usable after a failure";
+    EXPECT_EQ(out, "\x95\x5C");
+}
+
+TEST(Cp932, InvalidSequencesDecodeToNothing) {
+    const std::string_view cases[] = {
+        "\x81",         // lead byte without its trail
+        "abc\x81",      // the same at the end of a line
+        "\x80",         // unassigned single bytes
+        "\xA0",
+        "\xFD",
+        "\xFF",
+        "\x81\x20",     // trail byte out of range
+        "\x85\x40",     // unassigned row
+        "ok\xA0ok",
+    };
+    sys::Cp932 cp932;
+    for (std::string_view bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+        EXPECT_EQ(cp932.decode(bytes), std::nullopt);
+        EXPECT_EQ(cp932.decode("\x95\x5C"), QStringLiteral("表")) << "the converter is usable after a failure";
+    }
+}
+
+// ---- TextReader ----
+
+struct ExpectedLine {
+    const char* text;  // UTF-8
+    bool valid;
+};
+
+struct ReadCase {
+    const char* name;
+    std::string_view bytes;
+    sys::Encoding encoding;
+    std::vector<ExpectedLine> lines;
+};
+
+const std::vector<ReadCase>& readCases() {
+    static const std::vector<ReadCase> cases = {
+        {"crLf", "a\r\nb\r\n", sys::Encoding::Cp932, {{"a", true}, {"b", true}}},
+        {"lfOnly", "a\nb\n", sys::Encoding::Cp932, {{"a", true}, {"b", true}}},
+        {"lastLineWithoutEnd", "a\r\nb", sys::Encoding::Cp932, {{"a", true}, {"b", true}}},
+        {"emptyFile", "", sys::Encoding::Cp932, {}},
+        {"onlyALineEnd", "\r\n", sys::Encoding::Cp932, {{"", true}}},
+        {"emptyLinesKept", "a\r\n\r\n\nb\r\n", sys::Encoding::Cp932, {{"a", true}, {"", true}, {"", true}, {"b", true}}},
+        {"onlyOneCrDropped", "a\r\r\nb\rc\n", sys::Encoding::Cp932, {{"a\r", true}, {"b\rc", true}}},
+        {"cp932Text", "\x95\x5C,\x87\x40\r\n\xB1\xB2\x81\x60\r\n", sys::Encoding::Cp932, {{"表,①", true}, {"ｱｲ～", true}}},
+        {"loneLeadByteAtLineEnd", "ok\r\nbad\x81\r\nnext\r\n", sys::Encoding::Cp932,
+         {{"ok", true}, {"", false}, {"next", true}}},
+        {"unassignedByte", "\xA0\nx", sys::Encoding::Cp932, {{"", false}, {"x", true}}},
+        {"utf8Bom", "\xEF\xBB\xBF" "a,表\r\n①～\r\n", sys::Encoding::Utf8, {{"a,表", true}, {"①～", true}}},
+        {"utf8BomOnly", "\xEF\xBB\xBF", sys::Encoding::Utf8, {}},
+        {"utf8BomLfLastLineOpen", "\xEF\xBB\xBF" "x\ny", sys::Encoding::Utf8, {{"x", true}, {"y", true}}},
+        {"utf8Invalid", "\xEF\xBB\xBF" "ok\r\n\xFF\xFE\r\nb\xE8\r\n\xE8\xA1\xA8\r\n", sys::Encoding::Utf8,
+         {{"ok", true}, {"", false}, {"", false}, {"表", true}}},
+        {"cp932BytesInUtf8File", "\xEF\xBB\xBF\x95\x5C\r\n", sys::Encoding::Utf8, {{"", false}}},
+    };
+    return cases;
+}
+
+TEST(TextReader, ReadsHandMadeFiles) {
+    testsupport::TempDir dir;
+    for (const ReadCase& c : readCases()) {
+        SCOPED_TRACE(c.name);
+        fs::path path = dir.path() / (std::string(c.name) + ".csv");
+        writeBytes(path, c.bytes);
+        sys::TextReader reader(path);
+        EXPECT_EQ(reader.encoding(), c.encoding);
+        ASSERT_EQ(reader.lines().size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const sys::Line& line = reader.lines()[i];
+            EXPECT_EQ(line.number, static_cast<int>(i + 1));
+            EXPECT_EQ(line.text, QString::fromUtf8(c.lines[i].text)) << "line " << i + 1;
+            EXPECT_EQ(line.valid, c.lines[i].valid) << "line " << i + 1;
+        }
+    }
+}
+
+TEST(TextReader, MissingFileRaisesNamingThePath) {
+    testsupport::TempDir dir;
+    fs::path path = dir.path() / "なし.CSV";
+    EXPECT_EQ(systest::messageOf<sys::FileError>([&] { sys::TextReader reader(path); }),
+              QStringLiteral("Cannot open '%1': %2").arg(sys::fromPath(path), strerrorText(ENOENT)));
+}
+
+TEST(TextReader, FolderRaisesNamingThePath) {
+    testsupport::TempDir dir;
+    QString message = systest::messageOf<sys::FileError>([&] { sys::TextReader reader(dir.path()); });
+    EXPECT_TRUE(message.contains(sys::fromPath(dir.path()))) << message.toStdString();
+}
+
+// ---- TextWriter ----
+
+TEST(TextWriter, WritesCp932WithCrLf) {
+    testsupport::TempDir dir;
+    fs::path path = dir.path() / "out.CSV";
+    {
+        sys::TextWriter writer(path);
+        EXPECT_TRUE(writer.writeLine(QStringLiteral("a,表")));
+        EXPECT_TRUE(writer.writeLine(QStringLiteral("ｱｲ")));
+        EXPECT_TRUE(writer.writeLine(QString()));
+        EXPECT_TRUE(writer.writeLine(QStringLiteral("①～髙")));
+        EXPECT_FALSE(writer.writeLine(QStringLiteral("x😀y")));
+        writer.commit();
+    }
+    EXPECT_EQ(readBytes(path), "a,\x95\x5C\r\n\xB1\xB2\r\n\r\n\x87\x40\x81\x60\xFB\xFC\r\nx?y\r\n");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.CSV"});
+}
+
+TEST(TextWriter, NoLinesMakeAnEmptyFile) {
+    testsupport::TempDir dir;
+    fs::path path = dir.path() / "empty.CSV";
+    sys::TextWriter writer(path);
+    writer.commit();
+    EXPECT_EQ(readBytes(path), "");
+}
+
+TEST(TextWriter, ReplacesAnExistingFileAsPrivate) {
+    testsupport::TempDir dir;
+    fs::path path = dir.path() / "old.CSV";
+    writeBytes(path, "old\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    sys::TextWriter writer(path);
+    writer.writeLine(QStringLiteral("new"));
+    writer.commit();
+    EXPECT_EQ(readBytes(path), "new\r\n");
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+TEST(TextWriter, WithoutCommitLeavesTheOldFile) {
+    testsupport::TempDir dir;
+    fs::path path = dir.path() / "keep.CSV";
+    writeBytes(path, "old\r\n");
+    {
+        sys::TextWriter writer(path);
+        writer.writeLine(QStringLiteral("new"));
+    }
+    EXPECT_EQ(readBytes(path), "old\r\n");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.CSV"});
+    {
+        sys::TextWriter writer(dir.path() / "never.CSV");
+        writer.writeLine(QStringLiteral("x"));
+    }
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.CSV"});
+}
+
+TEST(TextWriter, MissingFolderRaisesNamingThePath) {
+    testsupport::TempDir dir;
+    fs::path path = dir.path() / "none" / "y.CSV";
+    EXPECT_EQ(systest::messageOf<sys::FileError>([&] { sys::TextWriter writer(path); }),
+              QStringLiteral("Cannot write '%1': %2").arg(sys::fromPath(path), strerrorText(ENOENT)));
+}
+
+TEST(TextWriter, FailedRenameRaisesAndCleansUp) {
+    testsupport::TempDir dir;
+    fs::path path = dir.path() / "folder";
+    fs::create_directory(path);
+    fs::create_directory(path / "inside");
+    {
+        sys::TextWriter writer(path);
+        writer.writeLine(QStringLiteral("x"));
+        QString message = systest::messageOf<sys::FileError>([&] { writer.commit(); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write '%1': ").arg(sys::fromPath(path))))
+            << message.toStdString();
+    }
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"folder"});
+}
+
+TEST(TextWriter, ReadOnlyFolderRaisesPermissionDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root is never denied";
+    testsupport::TempDir dir;
+    fs::path folder = dir.path() / "ro";
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    fs::path path = folder / "y.CSV";
+    EXPECT_EQ(systest::messageOf<sys::FileError>([&] { sys::TextWriter writer(path); }),
+              QStringLiteral("Cannot write '%1': %2").arg(sys::fromPath(path), strerrorText(EACCES)));
+    ::chmod(folder.c_str(), 0700);
+}
+
+TEST(TextFiles, ManyLinesRoundTrip) {
+    testsupport::TempDir dir;
+    fs::path path = dir.path() / "big.CSV";
+    constexpr int count = 100000;
+    {
+        sys::TextWriter writer(path);
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(writer.writeLine(QStringLiteral("%1,2022/01/05,ｱｲｳ表①,%2").arg(i).arg(i * 7)));
+        writer.commit();
+    }
+    sys::TextReader reader(path);
+    ASSERT_EQ(reader.lines().size(), static_cast<std::size_t>(count));
+    for (int i : {0, 1, count / 2, count - 1}) {
+        const sys::Line& line = reader.lines()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(line.number, i + 1);
+        EXPECT_TRUE(line.valid);
+        EXPECT_EQ(line.text, QStringLiteral("%1,2022/01/05,ｱｲｳ表①,%2").arg(i).arg(i * 7));
+    }
+}
+
+// ---- Folders and paths ----
+
+TEST(Folders, EnsureFolderCreatesNestedPrivateFolders) {
+    testsupport::TempDir dir;
+    mode_t old = ::umask(022);
+    fs::path existing = dir.path() / "shared";
+    fs::create_directory(existing);
+    ::chmod(existing.c_str(), 0755);
+    fs::path deep = existing / "a" / "b" / "c";
+    sys::ensureFolder(deep);
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_EQ(modeOf(existing), 0755u) << "an existing folder keeps its mode";
+    EXPECT_EQ(modeOf(existing / "a"), 0700u);
+    EXPECT_EQ(modeOf(existing / "a" / "b"), 0700u);
+    EXPECT_EQ(modeOf(deep), 0700u);
+    sys::ensureFolder(deep);  // already there: nothing to do
+    sys::ensureFolder(fs::path("rel") / "x/");  // relative to the current folder, trailing slash
+    EXPECT_EQ(modeOf(dir.path() / "rel" / "x"), 0700u);
+    ::umask(old);
+}
+
+TEST(Folders, EnsureFolderThroughAFileRaisesNamingThePath) {
+    testsupport::TempDir dir;
+    writeBytes(dir.path() / "file", "x");
+    fs::path path = dir.path() / "file" / "sub";
+    EXPECT_EQ(systest::messageOf<sys::FileError>([&] { sys::ensureFolder(path); }),
+              QStringLiteral("Cannot create folder '%1': %2").arg(sys::fromPath(path), strerrorText(ENOTDIR)));
+}
+
+TEST(Folders, CurrentFolderIsTheProcessDirectory) {
+    testsupport::TempDir dir;
+    EXPECT_TRUE(fs::equivalent(sys::currentFolder(), dir.path()));
+}
+
+TEST(Paths, Utf8FileNames) {
+    testsupport::TempDir dir;
+    QString name = QStringLiteral("データ構造/tbl.csv");
+    fs::path path = sys::toPath(name);
+    EXPECT_EQ(path.string(), std::string("データ構造/tbl.csv"));
+    EXPECT_EQ(sys::fromPath(path), name);
+    sys::ensureFolder(sys::toPath(QStringLiteral("データ構造")));
+    writeBytes(path, "\x95\x5C\r\n");
+    sys::TextReader reader(sys::toPath(name));
+    ASSERT_EQ(reader.lines().size(), 1u);
+    EXPECT_EQ(reader.lines()[0].text, QStringLiteral("表"));
+}
+
+}  // namespace
