@@ -108,13 +108,14 @@ CsvWriteResult CsvTransfer::writeTable(const QString& table, const QString& orde
     sys::TextWriter file(sys::toPath(path));
     form_.stnm = table;
     form_.swh = order;
+    // The catalog is read before the rows: its lookup may run in the work query.
+    const std::vector<ColumnDef> cols = form_.catalogColumns();
+    const int n = static_cast<int>(cols.size());
     form_.ucSql(1);
     db::Query& qw = form_.dm().qw;
     qw.close();
     qw.setSql(form_.sqw);
     qw.open();
-    const std::vector<ColumnDef> cols = form_.catalogColumns();
-    const int n = static_cast<int>(cols.size());
     QString line;
     for (int row = 0; row < qw.recordCount(); ++row) {
         line.clear();

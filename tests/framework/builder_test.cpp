@@ -189,6 +189,7 @@ TEST_F(BuilderTest, MoreThanFiftyColumnsStopsInsertButNotSelect) {
     form->ucSql(6);
     EXPECT_TRUE(form->sqw.startsWith(QStringLiteral(" create table if not exists WIDE(")));
     EXPECT_THROW(form->ucSql(2), sys::RangeError);
+    form->sa.clear(11, 60);
     EXPECT_THROW(form->ucSql(3), sys::RangeError);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/record_form.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 

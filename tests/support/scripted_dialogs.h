@@ -12,8 +12,8 @@ namespace testsupport {
 
 class ScriptedDialogs : public ui::Dialogs {
 public:
-    ScriptedDialogs() { ui::setDialogs(this); }
-    ~ScriptedDialogs() override { ui::setDialogs(nullptr); }
+    ScriptedDialogs() : previous_(&ui::dialogs()) { ui::setDialogs(this); }
+    ~ScriptedDialogs() override { ui::setDialogs(previous_); }
 
     void message(const QString& text) override { messages << text; }
     bool question(const QString& text) override {
@@ -29,6 +29,9 @@ public:
     QStringList questions;
     QStringList errors;
     std::deque<bool> answers;
+
+private:
+    ui::Dialogs* previous_;
 };
 
 }  // namespace testsupport
