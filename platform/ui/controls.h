@@ -69,6 +69,8 @@ public:
     void setBounds(int left, int top, int width, int height);
     // Aligns the control to its parent's top, bottom or the rest (client); height for top/bottom.
     void setAlign(Align a);
+    // Keeps the control's present distance from its parent's right edge when the parent resizes.
+    void setAnchorRight();
     void setVisible(bool v);
     void setFont(const QFont& f);
     // Moves the keyboard focus to the control.
@@ -83,6 +85,9 @@ protected:
     Form* form_;
     QWidget* widget_;
     QString name_;
+
+private:
+    friend class Form;  // a form that goes first detaches its controls
 };
 
 // A panel: caption (centred text), colour, optional lowered bevel; a parent for other controls.
@@ -153,7 +158,8 @@ public:
         QColor brushColor;
     };
     // Called for each tab before drawing: (index, rect, active, canvas). The control then fills
-    // rect with canvas.brushColor and writes the caption at 6 px right and 3 px down in fontColor.
+    // rect (inside the style's outline) with canvas.brushColor and writes the caption at 6 px
+    // right and 3 px down in fontColor.
     std::function<void(int index, const QRect& rect, bool active, TabCanvas& canvas)> onDrawTab;
     // Called when the focus comes into a page from outside it: (index).
     std::function<void(int index)> onPageEnter;
@@ -163,7 +169,8 @@ public:
 
 // A data grid showing a Query: titled columns sized by their display width in characters, the
 // current row shared with the query's cursor both ways, painted through onDrawCell, in-cell
-// editing stored into the query's update table when the grid leaves the edited row.
+// editing stored into the query's update table when the grid leaves the edited row. The query
+// must outlive the grid.
 class DbGrid : public Control {
 public:
     DbGrid(Form& form, QWidget* parent, const QString& name, db::Query& query);
@@ -206,6 +213,8 @@ public:
     void close();
     // Runs each time the window becomes the active window.
     Handler onActivate;
+    // Runs each time the window stops being the active window.
+    Handler onDeactivate;
 
     // The control that has the focus, or nullptr.
     Control* focusedControl() const;
@@ -215,6 +224,8 @@ public:
     void focusNext(Control* from, bool forward = true);
     // Controls register themselves here.
     void registerControl(Control* c);
+    // Controls unregister themselves here when destroyed.
+    void unregisterControl(Control* c);
     Control* findControl(const QString& name) const;
 
 private:

@@ -1,0 +1,104 @@
+// csv_bench [ROWS]: writes and reads a weather table of ROWS rows (100,000 by default) through the
+// CSV transfer, and in the same run has the sqlite3 shell do the same work on the same database:
+// a CSV .output of the table and an .import of the same file. Prints the best of three runs.
+#include "framework/csv_transfer.h"
+#include "platform/ui/dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+class BenchForm : public framework::RecordForm {
+public:
+    BenchForm() : RecordForm(framework::ProgramTraits{}) {}
+
+private:
+    QString startupMarkerText() const override { return {}; }
+    QString startupMarkerDesign() const override { return {}; }
+    void startupSteps() override {}
+};
+
+// The best wall time of three runs of f, in milliseconds.
+double best(const std::function<void()>& f) {
+    double out = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const auto t1 = std::chrono::steady_clock::now();
+        out = std::min(out, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return out;
+}
+
+// Runs the sqlite3 shell on the database with the given dot-commands and statements.
+void shell(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), QStringList{QStringLiteral("SQDB.DB")} + args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    ui::TerminalDialogs quiet;
+    ui::setDialogs(&quiet);
+    QTemporaryDir tmp;
+    QDir::setCurrent(tmp.path());
+
+    framework::DataModule dm;
+    BenchForm form;
+    form.attachDataModule(dm);
+    dm.csq.setDatabase(QStringLiteral("SQDB.DB"));
+    form.setDefinitionFolder(QStringLiteral(CATALOG_DIR));
+    std::freopen("/dev/null", "w", stdout);
+    form.uqTst(3);
+    form.stdb = QStringLiteral("csq");
+    form.stnm = QStringLiteral("ATNKI");
+    form.ucSql(6);
+    form.uexSql();
+    dm.csq.execute(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+        "insert into ATNKI select i, printf('%04d/%02d/%02d', 2000 + i / 365 % 100, i % 12 + 1, i % 28 + 1), "
+        "'ﾄｳｷｮｳ', printf('%02d.%d', i % 35, i % 10), 40 + i % 50, i % 20 - 5, i % 30 + 5, '晴', '曇', '雨', "
+        "'北東の風 やや強く ' || i from n").arg(rows));
+    form.sqw = QStringLiteral("create table ATNKI_IMPORT as select * from ATNKI where 0");
+    form.uexSql();
+
+    framework::CsvTransfer transfer(form, framework::solluxCsv());
+    const double ourWrite = best([&] {
+        transfer.writeTable(QStringLiteral("ATNKI"), QStringLiteral(" order by CNT "), QStringLiteral("weather.csv"));
+    });
+    dm.csq.close();
+    const double shellWrite = best([] {
+        shell({QStringLiteral("-cmd"), QStringLiteral(".mode csv"), QStringLiteral("-cmd"),
+               QStringLiteral(".output shell.csv"), QStringLiteral("select * from ATNKI order by CNT")});
+    });
+    const double shellRead = best([] {
+        shell({QStringLiteral("-cmd"), QStringLiteral("delete from ATNKI_IMPORT"), QStringLiteral("-cmd"),
+               QStringLiteral(".import --csv weather.csv ATNKI_IMPORT"), QStringLiteral("select 1")});
+    });
+    dm.csq.open();
+    int stored = 0;
+    const double ourRead = best([&] {
+        stored = transfer.readTable(QStringLiteral("ATNKI"), QStringLiteral("weather.csv")).stored;
+    });
+    std::fclose(stdout);
+
+    std::fprintf(stderr,
+                 "rows: %d (stored on read: %d)\n"
+                 "write: ours %.0f ms, sqlite3 .output %.0f ms, ratio %.2f (target <= 2)\n"
+                 "read:  ours %.0f ms, sqlite3 .import %.0f ms, ratio %.2f (target <= 2)\n",
+                 rows, stored, ourWrite, shellWrite, ourWrite / shellWrite, ourRead, shellRead, ourRead / shellRead);
+    return 0;
+}

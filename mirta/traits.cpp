@@ -1,0 +1,28 @@
+// Mirta's tables in bootstrap order with their example rows.
+#include "mirta/traits.h"
+
+namespace mirta {
+
+framework::ProgramTraits programTraits() {
+    framework::ProgramTraits t;
+    t.name = QStringLiteral("Mirta");
+    t.fullDatabasePath = true;
+    t.dropPrefix = QStringLiteral(" drop table if exists ");
+    t.dropSuffix = QStringLiteral("; ");
+    t.rebuildClosing = QStringLiteral("ﾃｰﾌﾞﾙ作成を終了しました");
+    t.hasLookupQuery = true;
+    t.hasCreateMode = true;
+    t.tables = {
+        {QStringLiteral("AUYDD"), 5, {"1", "1", "2022/10/11", "", "10000", "", "10000", "", "", "繰越"}, {}},
+        {QStringLiteral("AUYMM"), 6, {"1", "1", "2022/09", "", "0", "0", "0", "0", "繰越"}, {}},
+        {QStringLiteral("AUYYS"), 7, {"1", "1", "2022/10", "10", "0", "0", "0", "繰越"}, {}},
+        {QStringLiteral("AUYKZL"), 8,
+         {"1", "XM01(仮)", "WMT(仮)", "400", "XMxxx", "MT4", "1xxx", "qzvw", "銀行名", "支店名", "普通", "1234..", "(仮)"},
+         {}},
+        {QStringLiteral("AUYFP"), 0, {}, {}},
+        {QStringLiteral("AUYFT"), 0, {}, {}},
+    };
+    return t;
+}
+
+}  // namespace mirta

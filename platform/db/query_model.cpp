@@ -1,0 +1,245 @@
+// The item model over a Query: rows and columns follow the query through its layout listener, and
+// the one row being edited is stored by an UPDATE that finds the row by its values as read.
+#include "platform/db/query_model.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// name quoted as an SQL identifier.
+QString quoted(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+}  // namespace
+
+QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(parent), query_(&query) {
+    layoutListener_ = query_->addLayoutListener([this] { queryChanged(); });
+    resolveFields();
+}
+
+QueryModel::~QueryModel() {
+    query_->removeListener(layoutListener_);
+    // Edits still held when the grid goes away are stored if they can be; there is nobody left
+    // to tell about a failure.
+    try {
+        storePending();
+    } catch (...) {
+    }
+}
+
+void QueryModel::setColumns(const std::vector<std::pair<QString, QString>>& columns) {
+    beginResetModel();
+    listed_ = columns;
+    resolveFields();
+    endResetModel();
+}
+
+int QueryModel::fieldIndex(int column) const {
+    if (column < 0 || column >= static_cast<int>(fields_.size())) return -1;
+    return fields_[static_cast<std::size_t>(column)];
+}
+
+QString QueryModel::fieldName(int column) const {
+    if (column < 0 || column >= static_cast<int>(names_.size())) return {};
+    return names_[static_cast<std::size_t>(column)];
+}
+
+int QueryModel::columnOf(const QString& field) const {
+    for (std::size_t c = 0; c < names_.size(); ++c) {
+        if (names_[c].compare(field, Qt::CaseInsensitive) == 0) return static_cast<int>(c);
+    }
+    return -1;
+}
+
+int QueryModel::pendingRow() const { return pending_ ? pending_->row : -1; }
+
+void QueryModel::storePending() {
+    if (!pending_) return;
+    const Pending p = std::move(*pending_);
+    pending_.reset();
+    const bool sameRows = p.generation == generation_ && query_->active() &&
+                          p.row < query_->recordCount();
+    auto showRow = [&] {
+        if (sameRows && columnCount() > 0)
+            emit dataChanged(index(p.row, 0), index(p.row, columnCount() - 1));
+    };
+
+    QString sql = QStringLiteral("UPDATE %1 SET ").arg(quoted(p.table));
+    std::vector<Value> values;
+    bool firstSet = true;
+    for (const auto& [field, text] : p.edits) {
+        if (!firstSet) sql += QStringLiteral(", ");
+        firstSet = false;
+        sql += quoted(p.names[static_cast<std::size_t>(field)]) + QStringLiteral(" = ?");
+        values.push_back(text.isEmpty() ? Value::null() : Value::of(text));
+    }
+    sql += QStringLiteral(" WHERE rowid = (SELECT rowid FROM %1 WHERE ").arg(quoted(p.table));
+    for (std::size_t f = 0; f < p.names.size(); ++f) {
+        if (f > 0) sql += QStringLiteral(" AND ");
+        // Each column compares as text, the way the query read it, so that numbers in untyped
+        // columns and reals that do not survive the round trip through text still match.
+        sql += QStringLiteral("CAST(%1 AS TEXT) IS ?").arg(quoted(p.names[f]));
+        values.push_back(p.original[f].null ? Value::null() : Value::of(p.original[f].text));
+    }
+    sql += QStringLiteral(" LIMIT 1)");
+
+    try {
+        Statement statement = query_->connection().prepare(sql);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            statement.bind(static_cast<int>(i) + 1, values[i]);
+        statement.execute();
+        if (query_->connection().changes() == 0)
+            throw DatabaseError(SQLITE_NOTFOUND,
+                                QStringLiteral("The row to update was not found in table '%1'")
+                                    .arg(p.table),
+                                sql);
+    } catch (...) {
+        showRow();
+        throw;
+    }
+    if (sameRows) {
+        for (const auto& [field, text] : p.edits) query_->setValueAt(p.row, field, text, text.isEmpty());
+    }
+    showRow();
+}
+
+void QueryModel::discardPending() {
+    if (!pending_) return;
+    const int row = pending_->row;
+    const bool sameRows = pending_->generation == generation_;
+    pending_.reset();
+    if (sameRows && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !query_->active()) return 0;
+    return query_->recordCount();
+}
+
+int QueryModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(names_.size());
+}
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+    if (!holds(index)) return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const int field = fieldIndex(index.column());
+    if (field < 0) return {};
+    if (pending_ && pending_->row == index.row() && pending_->generation == generation_) {
+        auto edit = pending_->edits.find(field);
+        if (edit != pending_->edits.end()) return edit->second;
+    }
+    return heldText(index.row(), field);
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= columnCount()) return {};
+        if (role == Qt::DisplayRole) return titles_[static_cast<std::size_t>(section)];
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return {};
+    }
+    if (role == Qt::DisplayRole && section >= 0 && section < rowCount()) return section + 1;
+    return {};
+}
+
+Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
+    if (!holds(index)) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (!query_->updateTable().isEmpty() && fieldIndex(index.column()) >= 0) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const int row = index.row();
+    const int field = fieldIndex(index.column());
+    const QString text = value.toString();
+    if (pending_ && (pending_->row != row || pending_->generation != generation_)) storeOrReport();
+    if (!pending_) {
+        if (text == heldText(row, field)) return true;
+        Pending p;
+        p.row = row;
+        p.generation = generation_;
+        p.table = query_->updateTable();
+        for (int f = 0; f < query_->fieldCount(); ++f) {
+            p.names.push_back(query_->column(f).name);
+            p.original.push_back({query_->valueAt(row, f), query_->isNullAt(row, f)});
+        }
+        pending_ = std::move(p);
+    }
+    if (text == pending_->original[static_cast<std::size_t>(field)].text)
+        pending_->edits.erase(field);
+    else
+        pending_->edits[field] = text;
+    if (pending_->edits.empty()) pending_.reset();
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+void QueryModel::queryChanged() {
+    ++generation_;
+    storeOrReport();
+    beginResetModel();
+    resolveFields();
+    endResetModel();
+}
+
+void QueryModel::resolveFields() {
+    fields_.clear();
+    names_.clear();
+    titles_.clear();
+    if (listed_.empty()) {
+        const int count = query_->active() ? query_->fieldCount() : 0;
+        for (int f = 0; f < count; ++f) {
+            fields_.push_back(f);
+            names_.push_back(query_->column(f).name);
+            titles_.push_back(query_->column(f).name);
+        }
+        return;
+    }
+    for (const auto& [name, title] : listed_) {
+        const std::optional<int> field = query_->active() ? query_->findField(name) : std::nullopt;
+        fields_.push_back(field.value_or(-1));
+        names_.push_back(name);
+        titles_.push_back(title.isEmpty() ? name : title);
+    }
+}
+
+void QueryModel::storeOrReport() {
+    QString failure;
+    try {
+        storePending();
+        return;
+    } catch (const sys::Error& e) {
+        failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!onStoreFailed) return;
+    try {
+        onStoreFailed(failure);
+    } catch (...) {
+        // The report runs inside the query's listeners, which must not see it fail.
+    }
+}
+
+bool QueryModel::holds(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && index.row() < rowCount() &&
+           index.column() < columnCount();
+}
+
+QString QueryModel::heldText(int row, int field) const {
+    if (!query_->active() || row < 0 || row >= query_->recordCount() || field < 0 ||
+        field >= query_->fieldCount())
+        return {};
+    return query_->valueAt(row, field);
+}
+
+}  // namespace db

@@ -1,0 +1,345 @@
+// The event boundary, colours, the program font, and the simple controls: the Control base,
+// Panel, Label, Edit and Button, with the widgets behind them.
+#include "platform/ui/controls.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/widgets.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QShortcutEvent>
+#include <cstdio>
+#include <exception>
+
+namespace ui {
+
+namespace {
+
+Qt::Alignment qtAlignment(TextAlign a) {
+    switch (a) {
+    case TextAlign::Center: return Qt::AlignHCenter;
+    case TextAlign::Right: return Qt::AlignRight;
+    case TextAlign::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
+void setPaletteColor(QWidget* w, QPalette::ColorRole role, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+namespace detail {
+
+void showError(const QString& text) noexcept {
+    try {
+        dialogs().error(text);
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    }
+}
+
+}  // namespace detail
+
+void guarded(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const sys::Reported&) {
+        // already told in its own message box
+    } catch (const sys::Error& e) {
+        detail::showError(e.text());
+    } catch (const std::exception& e) {
+        detail::showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        detail::showError(QStringLiteral("An unexpected error ended the operation."));
+    }
+}
+
+namespace colors {
+QColor yellow() { return QColor(255, 255, 0); }
+QColor window() { return QColor(255, 255, 255); }
+QColor buttonFace() { return QColor(240, 240, 240); }
+QColor aqua() { return QColor(0, 255, 255); }
+QColor red() { return QColor(255, 0, 0); }
+QColor black() { return QColor(0, 0, 0); }
+QColor fuchsia() { return QColor(255, 0, 255); }
+}  // namespace colors
+
+QFont programFont(int px) {
+    QFont f;
+    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                   QStringLiteral("IPAGothic")});
+    f.setPixelSize(px);
+    f.setFixedPitch(true);
+    f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers shared with the other control sources
+
+namespace detail {
+
+void applyInputMode(QWidget* w, InputMode m) {
+    if (m == InputMode::Closed) {
+        w->setAttribute(Qt::WA_InputMethodEnabled, false);
+        w->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+    } else {
+        w->setAttribute(Qt::WA_InputMethodEnabled, true);
+        w->setInputMethodHints(Qt::ImhNone);
+    }
+    if (w->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
+
+bool deliverKey(const KeyHandler& handler, QKeyEvent* e) {
+    int key = virtualKey(e->key());
+    if (!handler || key == 0) return false;
+    const int shift = shiftState(e->modifiers());
+    bool failed = true;
+    guarded([&] {
+        handler(key, shift);
+        failed = false;
+    });
+    // A handler that failed ends the key's processing, as if it had consumed it.
+    return failed || key == 0;
+}
+
+// The panel ------------------------------------------------------------------------------------
+
+PanelWidget::PanelWidget(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    setPaletteColor(this, QPalette::Window, colors::buttonFace());
+}
+
+void PanelWidget::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);
+    if (caption.isEmpty()) return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(contentsRect(), Qt::AlignCenter | Qt::TextSingleLine, caption);
+}
+
+// The edit -------------------------------------------------------------------------------------
+
+EditWidget::EditWidget(Edit& owner, QWidget* parent) : QLineEdit(parent), owner_(owner) {
+    setPaletteColor(this, QPalette::Base, colors::window());
+    applyInputMode(this, mode);
+}
+
+void EditWidget::keyPressEvent(QKeyEvent* e) {
+    if (deliverKey(owner_.onKeyDown, e)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+// The button -----------------------------------------------------------------------------------
+
+ButtonWidget::ButtonWidget(Button& owner, QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    connect(this, &QAbstractButton::clicked, this, [&owner] {
+        if (owner.onClick) guarded(owner.onClick);
+    });
+}
+
+void ButtonWidget::keyPressEvent(QKeyEvent* e) {
+    // Outside dialogs a push button takes only Space; Return and Enter press it too.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        !(e->modifiers() & ~Qt::KeypadModifier)) {
+        if (isEnabled()) click();
+        e->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
+}
+
+bool ButtonWidget::event(QEvent* e) {
+    // The access key presses the button at once, leaving the focus where it is; Qt's own
+    // handling would animate the press and click only after a delay.
+    if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+        if (isEnabled()) click();
+        return true;
+    }
+    return QPushButton::event(e);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Control
+
+Control::Control(Form* form, QWidget* widget, const QString& name)
+    : form_(form), widget_(widget), name_(name) {
+    widget_->setObjectName(name);
+    // The widget may go first with its parent (a panel destroyed before its children).
+    QObject::connect(widget_, &QObject::destroyed, [this] { widget_ = nullptr; });
+    form_->registerControl(this);
+    if (QWidget* parent = widget_->parentWidget(); parent && parent->isVisible()) widget_->show();
+}
+
+Control::~Control() {
+    if (form_) form_->unregisterControl(this);
+    delete widget_;
+}
+
+void Control::setBounds(int left, int top, int width, int height) {
+    widget_->setGeometry(left, top, width, height);
+    detail::relayoutParentOf(widget_);
+}
+
+void Control::setAlign(Align a) { detail::setAlign(widget_, a); }
+
+namespace {
+
+// Keeps a widget's distance from its parent's right edge when the parent is resized.
+class RightAnchor : public QObject {
+public:
+    RightAnchor(QWidget* w, int margin) : QObject(w), widget_(w), margin_(margin) {
+        w->parentWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == widget_->parentWidget() && e->type() == QEvent::Resize)
+            widget_->move(widget_->parentWidget()->width() - margin_ - widget_->width(), widget_->y());
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    int margin_;
+};
+
+}  // namespace
+
+void Control::setAnchorRight() {
+    QWidget* parent = widget_->parentWidget();
+    if (!parent) return;
+    new RightAnchor(widget_, parent->width() - widget_->geometry().right() - 1);
+}
+
+void Control::setVisible(bool v) {
+    widget_->setVisible(v);
+    detail::relayoutParentOf(widget_);
+}
+
+void Control::setFont(const QFont& f) { widget_->setFont(f); }
+
+void Control::setFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
+bool Control::focused() const { return form_ && form_->focusedControl() == this; }
+
+void Control::setTabStop(bool on) {
+    for (QWidget* w : {widget_, widget_->focusProxy()}) {
+        if (!w) continue;
+        const int policy = w->focusPolicy();
+        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(on ? policy | Qt::TabFocus
+                                                          : policy & ~Qt::TabFocus));
+    }
+}
+
+bool Control::tabStop() const {
+    const QWidget* w = widget_->focusProxy() ? widget_->focusProxy() : widget_;
+    return (w->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panel
+
+Panel::Panel(Form& form, QWidget* parent, const QString& name)
+    : Control(&form, new detail::PanelWidget(parent), name) {}
+
+void Panel::setCaption(const QString& caption) {
+    auto* w = static_cast<detail::PanelWidget*>(widget_);
+    w->caption = caption;
+    w->update();
+}
+
+QString Panel::caption() const { return static_cast<detail::PanelWidget*>(widget_)->caption; }
+
+void Panel::setColor(const QColor& c) { setPaletteColor(widget_, QPalette::Window, c); }
+
+void Panel::setBevelLowered(bool on) {
+    static_cast<QFrame*>(widget_)->setFrameStyle(QFrame::Panel | (on ? QFrame::Sunken : QFrame::Raised));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Label
+
+Label::Label(Form& form, QWidget* parent, const QString& name, const QString& caption)
+    : Control(&form, new QLabel(parent), name) {
+    auto* label = static_cast<QLabel*>(widget_);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(caption);
+}
+
+void Label::setCaption(const QString& caption) { static_cast<QLabel*>(widget_)->setText(caption); }
+
+QString Label::caption() const { return static_cast<QLabel*>(widget_)->text(); }
+
+void Label::setTextColor(const QColor& c) { setPaletteColor(widget_, QPalette::WindowText, c); }
+
+void Label::setAlignment(TextAlign a) {
+    static_cast<QLabel*>(widget_)->setAlignment(qtAlignment(a) | Qt::AlignTop);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edit
+
+Edit::Edit(Form& form, QWidget* parent, const QString& name)
+    : Control(&form, new detail::EditWidget(*this, parent), name) {}
+
+void Edit::setText(const QString& t) { static_cast<QLineEdit*>(widget_)->setText(t); }
+
+QString Edit::text() const { return static_cast<QLineEdit*>(widget_)->text(); }
+
+void Edit::setAlignment(TextAlign a) {
+    static_cast<QLineEdit*>(widget_)->setAlignment(qtAlignment(a) | Qt::AlignVCenter);
+}
+
+void Edit::setColor(const QColor& c) { setPaletteColor(widget_, QPalette::Base, c); }
+
+QColor Edit::color() const { return widget_->palette().color(QPalette::Base); }
+
+void Edit::setInputMode(InputMode m) {
+    auto* w = static_cast<detail::EditWidget*>(widget_);
+    w->mode = m;
+    detail::applyInputMode(w, m);
+}
+
+InputMode Edit::inputMode() const { return static_cast<detail::EditWidget*>(widget_)->mode; }
+
+// ---------------------------------------------------------------------------------------------
+// Button
+
+Button::Button(Form& form, QWidget* parent, const QString& name, const QString& caption)
+    : Control(&form, new detail::ButtonWidget(*this, parent), name) {
+    static_cast<QPushButton*>(widget_)->setText(caption);
+}
+
+QString Button::caption() const { return static_cast<QPushButton*>(widget_)->text(); }
+
+void Button::click() { static_cast<QPushButton*>(widget_)->click(); }
+
+// ---------------------------------------------------------------------------------------------
+// BusyCursor
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
+}  // namespace ui

@@ -1,0 +1,205 @@
+// The data grid: a table view over a QueryModel whose current row and the query's cursor follow
+// each other, painted through onDrawCell, with in-cell edits stored as the grid leaves a row.
+#include "platform/ui/controls.h"
+
+#include "platform/db/query_model.h"
+#include "platform/ui/widgets.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <algorithm>
+
+namespace ui {
+
+namespace detail {
+
+namespace {
+
+constexpr int kDefaultChars = 10;  // columns whose field has no display width
+constexpr int kCellPadding = 8;    // pixels around a cell's text
+
+}  // namespace
+
+GridView::GridView(DbGrid& grid, db::Query& q, QWidget* parent)
+    : QTableView(parent), owner(grid), query(q), model(new db::QueryModel(q, this)) {
+    setModel(model);
+    setItemDelegate(new GridDelegate(*this));
+    // No selection: the current cell has the focus mark, and the program colours the current row.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setFocusPolicy(Qt::StrongFocus);
+    verticalHeader()->hide();
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    model->onStoreFailed = [](const QString& text) { showError(text); };
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        rowColors.clear();
+        applyWidths(true);
+        followQuery();
+    });
+    cursorListener_ = query.addCursorListener([this] { followQuery(); });
+    applyWidths(true);
+    followQuery();
+}
+
+GridView::~GridView() { query.removeListener(cursorListener_); }
+
+void GridView::storePending() {
+    try {
+        model->storePending();
+    } catch (const sys::Error& e) {
+        showError(e.text());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void GridView::followQuery() {
+    if (following_) return;
+    const int row = query.recNo();
+    const int columns = model->columnCount();
+    if (row >= 0 && row < model->rowCount() && columns > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column()
+                                                    : std::clamp(preferredColumn, 0, columns - 1);
+        const QModelIndex target = model->index(row, column);
+        if (target != currentIndex()) {
+            QScopedValueRollback guard(following_, true);
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+        }
+        scrollTo(target);
+    }
+    viewport()->update();
+}
+
+void GridView::applyWidths(bool force) {
+    const QFontMetrics metrics(font());
+    const int columns = model->columnCount();
+    if (force) {
+        appliedChars_.assign(static_cast<std::size_t>(columns), -1);
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setDefaultSectionSize(metrics.height() + kCellPadding / 2);
+    }
+    appliedChars_.resize(static_cast<std::size_t>(columns), -1);
+    const int unit = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < columns; ++c) {
+        const int field = model->fieldIndex(c);
+        int chars = field >= 0 && query.active() && field < query.fieldCount() ? query.displayWidth(field) : 0;
+        if (chars <= 0) chars = kDefaultChars;
+        int& applied = appliedChars_[static_cast<std::size_t>(c)];
+        if (applied == chars) continue;
+        applied = chars;
+        setColumnWidth(c, chars * unit + kCellPadding);
+    }
+}
+
+InputMode GridView::modeOf(int column) const {
+    return modes.value(model->fieldName(column).toLower(), InputMode::HalfKatakana);
+}
+
+void GridView::keyPressEvent(QKeyEvent* e) {
+    if (deliverKey(owner.onKeyDown, e)) {
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The base commits an open editor's text into the model first.
+    QTableView::currentChanged(current, previous);
+    if (current.isValid()) preferredColumn = current.column();
+    if (model->pendingRow() >= 0 && model->pendingRow() != current.row()) storePending();
+    if (!following_ && current.isValid() && current.row() != query.recNo()) {
+        QScopedValueRollback guard(following_, true);
+        query.setRecNo(current.row());
+    }
+    // The whole current row is painted differently, not only the current cell.
+    viewport()->update();
+}
+
+void GridView::paintEvent(QPaintEvent* e) {
+    // Display widths may be set after the query opened; they take effect at the next paint.
+    applyWidths(false);
+    QTableView::paintEvent(e);
+}
+
+void GridView::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) applyWidths(true);
+}
+
+void GridView::keyboardSearch(const QString&) {
+    // Typing in the grid edits the cell or goes to the key handler; it never jumps to a row.
+}
+
+GridDelegate::GridDelegate(GridView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const int row = index.row();
+    QColor background;
+    if (view_.owner.onDrawCell) {
+        guarded([&] { background = view_.owner.onDrawCell(row, index.column(), row == view_.query.recNo()); });
+    }
+    view_.rowColors[row] = background;
+    if (background.isValid()) painter->fillRect(option.rect, background);
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor) applyInputMode(editor, view_.modeOf(index.column()));
+    return editor;
+}
+
+}  // namespace detail
+
+namespace {
+
+detail::GridView* viewOf(QWidget* w) { return static_cast<detail::GridView*>(w); }
+
+}  // namespace
+
+DbGrid::DbGrid(Form& form, QWidget* parent, const QString& name, db::Query& query)
+    : Control(&form, new detail::GridView(*this, query, parent), name) {}
+
+void DbGrid::setColumns(const std::vector<std::pair<QString, QString>>& columns) {
+    viewOf(widget_)->model->setColumns(columns);
+}
+
+void DbGrid::setColumnInputMode(const QString& field, InputMode m) {
+    viewOf(widget_)->modes.insert(field.toLower(), m);
+}
+
+void DbGrid::selectColumn(const QString& field) {
+    detail::GridView* view = viewOf(widget_);
+    const int column = view->model->columnOf(field);
+    if (column < 0)
+        throw sys::RangeError(QStringLiteral("Grid '%1' has no column '%2'").arg(name_, field));
+    view->preferredColumn = column;
+    const int row = view->query.recNo();
+    if (row >= 0 && row < view->model->rowCount())
+        view->setCurrentIndex(view->model->index(row, column));
+}
+
+QString DbGrid::selectedField() const {
+    const detail::GridView* view = viewOf(widget_);
+    const QModelIndex current = view->currentIndex();
+    return view->model->fieldName(current.isValid() ? current.column() : view->preferredColumn);
+}
+
+db::Query& DbGrid::query() const { return viewOf(widget_)->query; }
+
+QColor DbGrid::drawnRowColor(int row) const {
+    const auto& colors = viewOf(widget_)->rowColors;
+    auto found = colors.find(row);
+    return found != colors.end() ? found->second : QColor();
+}
+
+}  // namespace ui

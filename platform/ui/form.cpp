@@ -1,0 +1,269 @@
+// The main window: registry of controls, activation event, focus moves in tab order, and the
+// enter/exit events, which follow the control that holds the focus within the form; and the
+// alignment of top, bottom and client children.
+#include "platform/ui/controls.h"
+
+#include "platform/ui/widgets.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <algorithm>
+
+namespace ui {
+
+namespace detail {
+
+namespace {
+
+// Lays out the aligned children of one parent whenever the parent is resized.
+class AlignLayout : public QObject {
+public:
+    explicit AlignLayout(QWidget* parent) : QObject(parent), parent_(parent) {
+        parent->installEventFilter(this);
+    }
+
+    void set(QWidget* w, Align a) {
+        auto found = std::find_if(items_.begin(), items_.end(),
+                                  [w](const Item& i) { return i.widget == w; });
+        if (a == Align::None) {
+            if (found != items_.end()) items_.erase(found);
+        } else if (found != items_.end()) {
+            found->align = a;
+        } else {
+            items_.push_back({w, a});
+        }
+        relayout();
+    }
+
+    bool holds(const QWidget* w) const {
+        return std::any_of(items_.begin(), items_.end(),
+                           [w](const Item& i) { return i.widget == w; });
+    }
+
+    void relayout() {
+        std::erase_if(items_, [](const Item& i) { return i.widget.isNull(); });
+        QRect rest = parent_->contentsRect();
+        for (const Item& i : items_) {
+            if (i.align != Align::Top || i.widget->isHidden()) continue;
+            const int h = i.widget->height();
+            i.widget->setGeometry(rest.left(), rest.top(), rest.width(), h);
+            rest.setTop(rest.top() + h);
+        }
+        for (const Item& i : items_) {
+            if (i.align != Align::Bottom || i.widget->isHidden()) continue;
+            const int h = i.widget->height();
+            i.widget->setGeometry(rest.left(), rest.bottom() + 1 - h, rest.width(), h);
+            rest.setBottom(rest.bottom() - h);
+        }
+        for (const Item& i : items_) {
+            if (i.align != Align::Client || i.widget->isHidden()) continue;
+            i.widget->setGeometry(rest.left(), rest.top(), rest.width(), std::max(0, rest.height()));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == parent_ && e->type() == QEvent::Resize) relayout();
+        return false;
+    }
+
+private:
+    struct Item {
+        QPointer<QWidget> widget;
+        Align align;
+    };
+    QWidget* parent_;
+    std::vector<Item> items_;
+};
+
+AlignLayout* layoutOf(QWidget* parent, bool create) {
+    for (QObject* child : parent->children()) {
+        if (auto* layout = dynamic_cast<AlignLayout*>(child)) return layout;
+    }
+    return create ? new AlignLayout(parent) : nullptr;
+}
+
+}  // namespace
+
+void setAlign(QWidget* w, Align a) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    if (AlignLayout* layout = layoutOf(parent, a != Align::None)) layout->set(w, a);
+}
+
+void relayoutParentOf(QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    if (AlignLayout* layout = layoutOf(parent, false); layout && layout->holds(w)) layout->relayout();
+}
+
+}  // namespace detail
+
+namespace {
+
+// The window: runs the form's activation handler.
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(Form& form) : form_(form) {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && form_.onActivate) guarded(form_.onActivate);
+        if (e->type() == QEvent::WindowDeactivate && form_.onDeactivate) guarded(form_.onDeactivate);
+        return QWidget::event(e);
+    }
+
+private:
+    Form& form_;
+};
+
+}  // namespace
+
+struct Form::Impl {
+    QWidget* window = nullptr;
+    std::vector<Control*> controls;  // in order of creation
+    QHash<QString, Control*> byName;
+    QHash<QWidget*, Control*> byWidget;
+    std::vector<Control*> tabOrder;
+    Control* focused = nullptr;  // the control the focus last moved to
+    Control* active = nullptr;   // the control whose enter event ran and whose exit has not
+    QMetaObject::Connection focusConnection;
+
+    Control* controlOf(QWidget* w) const {
+        for (; w; w = w->parentWidget()) {
+            if (Control* c = byWidget.value(w)) return c;
+            if (w->isWindow()) break;
+        }
+        return nullptr;
+    }
+
+    // The focus moved to now: when it is a control of this form other than the active one, the
+    // active control exits, the pages that now contain the focus are entered, and the control
+    // enters. A handler that moves the focus elsewhere ends the sequence, as the move started its
+    // own. Moves out of the window (a message box, another program) change nothing.
+    void focusMoved(QWidget* now) {
+        Control* c = controlOf(now);
+        if (!c || c == focused) return;
+        focused = c;
+        if (active == c) return;
+        Control* previous = active;
+        if (previous) {
+            exit(*previous);
+            if (focused != c) return;
+        }
+        active = c;
+        for (Control* pc : controls) {
+            auto* pages = dynamic_cast<PageControl*>(pc);
+            if (!pages || !pages->onPageEnter) continue;
+            for (int i = 0; i < pages->pageCount(); ++i) {
+                QWidget* page = pages->page(i);
+                const bool inNew = page->isAncestorOf(c->widget());
+                const bool inOld = previous && previous->widget() && page->isAncestorOf(previous->widget());
+                if (!inNew || inOld) continue;
+                guarded([&] { pages->onPageEnter(i); });
+                if (focused != c) return;
+            }
+        }
+        enter(*c);
+    }
+
+    static void exit(Control& c) {
+        if (auto* edit = dynamic_cast<Edit*>(&c)) {
+            if (edit->onExit) guarded(edit->onExit);
+        } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {
+            if (auto* view = dynamic_cast<detail::GridView*>(grid->widget())) view->storePending();
+            if (grid->onExit) guarded(grid->onExit);
+        }
+    }
+
+    static void enter(Control& c) {
+        if (auto* edit = dynamic_cast<Edit*>(&c)) {
+            if (edit->onEnter) guarded(edit->onEnter);
+        } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {
+            if (grid->onEnter) guarded(grid->onEnter);
+        }
+    }
+};
+
+Form::Form(const QString& name, const QString& caption) : impl_(std::make_unique<Impl>()) {
+    QWidget* w = new FormWidget(*this);
+    impl_->window = w;
+    w->setObjectName(name);
+    w->setWindowTitle(caption);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colors::buttonFace());
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    impl_->focusConnection = QObject::connect(
+        qApp, &QApplication::focusChanged, w,
+        [impl = impl_.get()](QWidget*, QWidget* now) { impl->focusMoved(now); });
+}
+
+Form::~Form() {
+    QObject::disconnect(impl_->focusConnection);
+    for (Control* c : impl_->controls) c->form_ = nullptr;
+    delete impl_->window;
+}
+
+QWidget* Form::widget() const { return impl_->window; }
+
+QWidget* Form::client() const { return impl_->window; }
+
+void Form::setClientBounds(int left, int top, int width, int height) {
+    impl_->window->setGeometry(left, top, width, height);
+}
+
+void Form::setCaption(const QString& caption) { impl_->window->setWindowTitle(caption); }
+
+void Form::show() {
+    impl_->window->show();
+    impl_->window->raise();
+    impl_->window->activateWindow();
+}
+
+void Form::close() { impl_->window->close(); }
+
+Control* Form::focusedControl() const { return impl_->controlOf(QApplication::focusWidget()); }
+
+void Form::setTabOrder(const std::vector<Control*>& order) {
+    impl_->tabOrder = order;
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1]->widget(), order[i]->widget());
+}
+
+void Form::focusNext(Control* from, bool forward) {
+    const auto& order = impl_->tabOrder;
+    const int n = static_cast<int>(order.size());
+    if (n == 0) return;
+    auto at = std::find(order.begin(), order.end(), from);
+    int start = at != order.end() ? static_cast<int>(at - order.begin()) : (forward ? -1 : n);
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((start + (forward ? step : -step)) % n + n) % n;
+        Control* c = order[static_cast<std::size_t>(i)];
+        if (c == from || !c->widget()) continue;
+        if (c->tabStop() && c->widget()->isVisibleTo(impl_->window) && c->widget()->isEnabled()) {
+            c->setFocus();
+            return;
+        }
+    }
+}
+
+void Form::registerControl(Control* c) {
+    impl_->controls.push_back(c);
+    impl_->byName.insert(c->name(), c);
+    impl_->byWidget.insert(c->widget(), c);
+}
+
+void Form::unregisterControl(Control* c) {
+    std::erase(impl_->controls, c);
+    std::erase(impl_->tabOrder, c);
+    if (impl_->byName.value(c->name()) == c) impl_->byName.remove(c->name());
+    impl_->byWidget.remove(impl_->byWidget.key(c));
+    if (impl_->focused == c) impl_->focused = nullptr;
+    if (impl_->active == c) impl_->active = nullptr;
+}
+
+Control* Form::findControl(const QString& name) const { return impl_->byName.value(name); }
+
+}  // namespace ui

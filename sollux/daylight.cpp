@@ -1,0 +1,273 @@
+// The 日の出 tab: sunrise and sunset times, the day length and the changes from the previous
+// record, registration and correction.
+#include "sollux/sollux_form.h"
+
+#include "platform/sys/checked.h"
+#include "platform/sys/errors.h"
+#include "platform/ui/keys.h"
+
+namespace sollux {
+
+namespace {
+
+const QString kNumberHint = QStringLiteral("↑↓によって数値が変わります");
+const QString kOrder = QStringLiteral(" order by CNT ");
+
+// The integer of a stored value of the current row; an empty value counts as 0.
+std::int32_t storedInt(db::Query& q, const char* column) {
+    if (q.recordCount() == 0) return 0;
+    const QString name = QString::fromUtf8(column);
+    return q.asString(name).isEmpty() ? 0 : q.asInteger(name);
+}
+
+}  // namespace
+
+void TSolluxF::ucdl() {
+    if (c26dhE->text().isEmpty()) return;
+    using sys::add;
+    using sys::mul;
+    using sys::sub;
+    const auto seconds = [](ui::Edit* h, ui::Edit* m, ui::Edit* s) {
+        const std::int32_t hh = sys::toInt(h->text());
+        const std::int32_t mm = sys::toInt(m->text());
+        const std::int32_t ss = sys::toInt(s->text());
+        return add(add(mul(hh, 3600), mul(mm, 60)), ss);
+    };
+    const std::int32_t d = seconds(c26dhE, c27dmE, c28dsE);
+    c39dsL->setCaption(QString::number(d));
+    const std::int32_t i = seconds(c30ihE, c31imE, c32isE);
+    c40isL->setCaption(QString::number(i));
+    const std::int32_t l = sub(i, d);
+    c41tsL->setCaption(QString::number(l));
+
+    // The previous record: the last row for a new record, the row before the corrected one else.
+    db::Query& q = tdm().q2;
+    if (c21modL->caption() == QStringLiteral("新規")) {
+        q.last();
+    } else if (c21modL->caption() == QStringLiteral("修正")) {
+        q.locate(QStringLiteral("CNT"), QString::number(sys::toInt(c11cntL->caption())));
+        q.prior();
+    }
+    const std::int32_t nds = storedInt(q, "NDS");
+    const std::int32_t nis = storedInt(q, "NIS");
+    const std::int32_t nts = storedInt(q, "NTS");
+    const std::int32_t ntzs = storedInt(q, "NTZS");
+
+    c29dsL->setCaption(QString::number(sub(d, nds)));
+    c33isL->setCaption(QString::number(sub(i, nis)));
+    const std::int32_t h = l / 3600;
+    const std::int32_t m = sub(l, mul(3600, h)) / 60;
+    const std::int32_t s = sub(sub(l, mul(3600, h)), mul(60, m));
+    c34thL->setCaption(QString::number(h));
+    c35tmL->setCaption(QString::number(m));
+    c36tsL->setCaption(QString::number(s));
+    const std::int32_t z = sub(l, nts);
+    c37tsL->setCaption(QString::number(z));
+    c38tssL->setCaption(QString::number(sub(z, ntzs)));
+}
+
+void TSolluxF::ud2(int id) {
+    switch (id) {
+    case 1: {  // reset: full list, new mode, the last row's place, everything else empty
+        swh = kOrder;
+        uq2(1);
+        c21modL->setCaption(QStringLiteral("新規"));
+        c11cntL->setCaption(QString());
+        daylightMemo_.clear();
+        db::Query& q = tdm().q2;
+        const bool any = q.recordCount() > 0;
+        c12tkE->setText(any ? q.asString(QStringLiteral("TNAM")) : QString());
+        c13idoE->setText(any ? q.asString(QStringLiteral("IDO")) : QString());
+        c14kdoE->setText(any ? q.asString(QStringLiteral("KDO")) : QString());
+        for (ui::Edit* e : {c25dtE, c26dhE, c27dmE, c28dsE, c30ihE, c31imE, c32isE}) e->setText(QString());
+        for (ui::Label* l : {c29dsL, c33isL, c34thL, c35tmL, c36tsL, c37tsL, c38tssL, c39dsL, c40isL, c41tsL})
+            l->setCaption(QString());
+        return;
+    }
+    case 2: {  // load the grid's current row for correction
+        db::Query& q = tdm().q2;
+        if (q.recordCount() == 0) return;
+        c21modL->setCaption(QStringLiteral("修正"));
+        c11cntL->setCaption(q.asString(QStringLiteral("CNT")));
+        daylightMemo_ = q.asString(QStringLiteral("TYO"));
+        const std::pair<ui::Edit*, const char*> edits[] = {
+            {c12tkE, "TNAM"}, {c13idoE, "IDO"}, {c14kdoE, "KDO"}, {c25dtE, "DT"},   {c26dhE, "NDHH"},
+            {c27dmE, "NDMM"}, {c28dsE, "NDSS"}, {c30ihE, "NIHH"}, {c31imE, "NIMM"}, {c32isE, "NISS"}};
+        for (const auto& [e, col] : edits) e->setText(q.asString(QString::fromUtf8(col)));
+        const std::pair<ui::Label*, const char*> labels[] = {
+            {c29dsL, "NDZS"}, {c33isL, "NIZS"}, {c34thL, "NTHH"}, {c35tmL, "NTMM"}, {c36tsL, "NTSS"},
+            {c37tsL, "NTZS"}, {c38tssL, "NTZSS"}, {c39dsL, "NDS"}, {c40isL, "NIS"}, {c41tsL, "NTS"}};
+        for (const auto& [l, col] : labels) l->setCaption(q.asString(QString::fromUtf8(col)));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TSolluxF::uq2(int id) {
+    stnm = QStringLiteral("ATNHD");
+    switch (id) {
+    case 1:  // reload the list in record order
+        reloadGrid(tdm().q2, stnm);
+        tdm().q2.last();
+        return;
+    case 2:  // insert the panel as a new row, its changes worked out afresh
+        if (!checkDateField(c25dtE)) return;
+        ucdl();
+        uq2(5);
+        try {
+            uq2(4);
+            stnm = QStringLiteral("ATNHD");
+            ucSql(2);
+            uexSql();
+        } catch (...) {
+            c11cntL->setCaption(QString());
+            throw;
+        }
+        swh = kOrder;
+        uq2(1);
+        ud2(1);
+        c25dtE->setFocus();
+        return;
+    case 3:  // update the row under correction, keeping its memo
+        if (!checkDateField(c25dtE)) return;
+        ucdl();
+        uq2(4);
+        stnm = QStringLiteral("ATNHD");
+        swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(c11cntL->caption()));
+        ucSql(3);
+        uexSql();
+        swh = kOrder;
+        uq2(1);
+        ud2(1);
+        c25dtE->setFocus();
+        return;
+    case 4: {  // panel to slots 11 to 32
+        sa(11) = c11cntL->caption();
+        sa(12) = c12tkE->text();
+        sa(13) = c13idoE->text();
+        sa(14) = c14kdoE->text();
+        sa(15) = c25dtE->text();
+        sa(16) = c26dhE->text();
+        sa(17) = c27dmE->text();
+        sa(18) = c28dsE->text();
+        sa(19) = c29dsL->caption();
+        sa(20) = c30ihE->text();
+        sa(21) = c31imE->text();
+        sa(22) = c32isE->text();
+        int slot = 23;
+        for (ui::Label* l : {c33isL, c34thL, c35tmL, c36tsL, c37tsL, c38tssL, c39dsL, c40isL, c41tsL})
+            sa(slot++) = l->caption();
+        sa(32) = c21modL->caption() == QStringLiteral("修正") ? daylightMemo_ : QString();
+        return;
+    }
+    case 5: {  // the next record number into c11cntL
+        db::Query& qw = dm().qw;
+        qw.close();
+        qw.setSql(QStringLiteral(" select Max(CNT) as CNT from ATNHD "));
+        qw.open();
+        const std::int32_t top = qw.recordCount() == 0 || qw.isNull(0) ? 0 : qw.asInteger(0);
+        qw.close();
+        c11cntL->setCaption(QString::number(sys::add(top, 1)));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TSolluxF::wireDaylightTab() {
+    dg2->setColumns({{"DT", "日付"}, {"NDHH", "出時"}, {"NDMM", "出分"}, {"NDSS", "出秒"}, {"NDZS", "増減"},
+                     {"NIHH", "入時"}, {"NIMM", "入分"}, {"NISS", "入秒"}, {"NIZS", "増減"}, {"NTHH", "長時"},
+                     {"NTMM", "長分"}, {"NTSS", "長秒"}, {"NTZS", "増減"}, {"NTZSS", "前日差"}, {"NDS", "出秒"},
+                     {"NIS", "入秒"}, {"NTS", "長秒"}, {"TYO", "摘要"}, {"CNT", ""}, {"TNAM", "地名"},
+                     {"IDO", "緯度"}, {"KDO", "経度"}});
+    dg2->setColumnInputMode(QStringLiteral("TNAM"), ui::InputMode::HalfKatakana);
+    dg2->onDrawCell = [this](int row, int col, bool current) { return dg2DrawColumnCell(row, col, current); };
+    dg2->onEnter = [this] { a0P->setCaption(QStringLiteral("F3ｷｰでﾃﾞｰﾀ修正します")); };
+    dg2->onExit = [this] { a0P->setCaption(QString()); };
+    dg2->onKeyDown = [this](int& key, int) {
+        if (key == ui::vk::Escape) {
+            key = 0;
+            c25dtE->setFocus();
+        } else if (key == ui::vk::F3) {
+            key = 0;
+            ud2(2);
+            c25dtE->setFocus();
+        }
+    };
+
+    struct FieldRule {
+        ui::Edit* edit;
+        QString hint;
+        const char* copyColumn;
+        bool escToTabs;
+    };
+    const std::vector<FieldRule> rules = {
+        {c12tkE, QString(), nullptr, true},
+        {c13idoE, QString(), nullptr, false},
+        {c14kdoE, QString(), nullptr, false},
+        {c25dtE, QStringLiteral("↑↓で日付が変わります"), nullptr, true},
+        {c26dhE, kNumberHint, "NDHH", false},
+        {c27dmE, kNumberHint, "NDMM", false},
+        {c28dsE, kNumberHint, "NDSS", false},
+        {c30ihE, kNumberHint, "NIHH", false},
+        {c31imE, kNumberHint, "NIMM", false},
+        {c32isE, kNumberHint, "NISS", false},
+    };
+    for (const FieldRule& r : rules) {
+        ui::Edit* e = r.edit;
+        const QString column = r.copyColumn ? QString::fromUtf8(r.copyColumn) : QString();
+        e->onEnter = [this, e, hint = r.hint, column] {
+            fieldEnter(e, hint);
+            db::Query& q = tdm().q2;
+            if (e == c25dtE && e->text().isEmpty()) e->setText(nextDate(q));
+            if (!column.isEmpty() && e->text().isEmpty() && q.recordCount() > 0) e->setText(q.asString(column));
+        };
+        e->onExit = [this, e, hint = r.hint] {
+            fieldExit(e, hint);
+            if (e == c32isE) ucdl();
+        };
+        e->onKeyDown = [this, e, toTabs = r.escToTabs, stepped = !column.isEmpty()](int& key, int shift) {
+            if (key == ui::vk::Enter) {
+                key = 0;
+                if (e == c14kdoE)
+                    c25dtE->setFocus();
+                else
+                    form_.focusNext(e, true);
+            } else if (key == ui::vk::Escape) {
+                key = 0;
+                if (toTabs)
+                    pc->focusTabs();
+                else
+                    form_.focusNext(e, false);
+            } else if (key == ui::vk::Up || key == ui::vk::Down) {
+                if (e != c25dtE && !stepped) return;
+                const int k = key;
+                key = 0;
+                QString t = e->text();
+                if (e == c25dtE)
+                    ucDt(t, k, shift);
+                else
+                    ucNm(t, k);
+                e->setText(t);
+            }
+        };
+    }
+    c42rgB->onClick = [this] {
+        if (c21modL->caption() == QStringLiteral("新規"))
+            uq2(2);
+        else if (c21modL->caption() == QStringLiteral("修正"))
+            uq2(3);
+    };
+    pc->onPageEnter = [this](int index) {
+        if (index == 1) c25dtE->setFocus();
+    };
+
+    form_.setTabOrder({b12dtE, b13tkE, b14onE, b15siE, b16LonE, b17HonE, b18atenE, b19htenE, b20ytenE, b21tyoE,
+                       b22rgB, dg1, c12tkE, c13idoE, c14kdoE, c25dtE, c26dhE, c27dmE, c28dsE, c30ihE, c31imE,
+                       c32isE, c42rgB, dg2, d01wtB, d02rdB, d03wtB, d04rdB});
+}
+
+}  // namespace sollux

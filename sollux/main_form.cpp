@@ -1,0 +1,318 @@
+// Sollux's main window: the bottom hint line, the page control and every tab's controls, start-up.
+#include "sollux/sollux_form.h"
+
+#include <QFont>
+#include <QWidget>
+
+namespace sollux {
+
+namespace {
+
+constexpr int kFieldHeight = 31;
+
+}  // namespace
+
+framework::ProgramTraits TSolluxF::programTraits(TSolluxF* self) {
+    framework::ProgramTraits t;
+    t.name = QStringLiteral("Sollux");
+    t.fullDatabasePath = false;
+    t.dropPrefix = QStringLiteral(" drop table ");
+    t.selectAllPrefix = QStringLiteral(" select * from  ");
+    t.rebuildClosing = QStringLiteral("読込終了");
+    t.tables = {
+        {QStringLiteral("ATNHD"), 5,
+         {"1", "仮地名", "35.68123", "139.76712", "2022/10/05", "05", "58", "17", "47", "17", "49", "53", "-86",
+          "11", "52", "36", "-133", "0", "21497", "64253", "42756", "入力例"},
+         [self] { self->ud2(1); }},
+        {QStringLiteral("ATNKI"), 6,
+         {"1", "2022/10/05", "仮地名", "21.0", "80", "15", "25", "晴", "晴", "晴", "北東風弱"},
+         [self] { self->ud1(1); }},
+    };
+    return t;
+}
+
+TSolluxF::TSolluxF() : RecordForm(programTraits(this)), form_(QStringLiteral("SolluxF"), QStringLiteral("8")) {
+    buildWindow();
+    form_.onActivate = [this] { FormActivate(); };
+    form_.onDeactivate = [this] { FormDeactivate(); };
+}
+
+TSolluxF::~TSolluxF() {
+    while (!controls_.empty()) controls_.pop_back();
+}
+
+void TSolluxF::attach(Tdm& d) {
+    tdm_ = &d;
+    attachDataModule(d);
+    dg1 = make<ui::DbGrid>(ts1, QStringLiteral("dg1"), d.q1);
+    dg2 = make<ui::DbGrid>(ts2, QStringLiteral("dg2"), d.q2);
+    dg1->setAlign(ui::Align::Client);
+    dg2->setAlign(ui::Align::Client);
+    wireWeatherTab();
+    wireDaylightTab();
+}
+
+QString TSolluxF::startupMarkerText() const { return c11cntL->caption(); }
+QString TSolluxF::startupMarkerDesign() const { return QStringLiteral("c11cntL"); }
+
+void TSolluxF::startupSteps() {
+    ud1(1);
+    ud2(1);
+    pc->setActiveIndex(0);
+    b12dtE->setFocus();
+}
+
+void TSolluxF::pcDrawTab(int, const QRect&, bool active, ui::PageControl::TabCanvas& canvas) {
+    canvas.fontColor = active ? ui::colors::red() : ui::colors::black();
+}
+
+QColor TSolluxF::dg1DrawColumnCell(int, int, bool currentRow) {
+    return currentRow ? ui::colors::yellow() : QColor();
+}
+
+QColor TSolluxF::dg2DrawColumnCell(int, int, bool currentRow) {
+    return currentRow ? ui::colors::yellow() : QColor();
+}
+
+void TSolluxF::fieldEnter(ui::Edit* e, const QString& hint) {
+    e->setColor(ui::colors::yellow());
+    if (!hint.isEmpty()) a0P->setCaption(hint);
+}
+
+void TSolluxF::fieldExit(ui::Edit* e, const QString& hint) {
+    e->setColor(ui::colors::window());
+    if (!hint.isEmpty()) a0P->setCaption(QString());
+}
+
+// ---------------------------------------------------------------- layout
+
+void TSolluxF::buildWindow() {
+    form_.setClientBounds(190, 120, 902, 633);
+    QWidget* client = form_.client();
+    client->setFont(ui::programFont(23));
+
+    a0P = make<ui::Panel>(client, QStringLiteral("a0P"));
+    a0P->setBounds(0, 593, 902, 40);
+    a0P->setAlign(ui::Align::Bottom);
+    a0P->setColor(ui::colors::aqua());
+    a0P->setBevelLowered(true);
+    a0P->setCaption(QStringLiteral("a0P"));
+    a01BB = make<ui::Button>(a0P->widget(), QStringLiteral("a01BB"), QStringLiteral("閉じる(&C)"));
+    a01BB->setBounds(902 - 130 - 8, 7, 130, 25);
+    a01BB->setAnchorRight();
+    a01BB->setTabStop(false);
+    a01BB->onClick = [this] { form_.close(); };
+
+    pc = make<ui::PageControl>(client, QStringLiteral("pc"));
+    pc->setAlign(ui::Align::Client);
+    ts1 = pc->addPage(QStringLiteral("ts1"), QStringLiteral("天気"));
+    ts2 = pc->addPage(QStringLiteral("ts2"), QStringLiteral("日の出"));
+    ts3 = pc->addPage(QStringLiteral("ts3"), QStringLiteral("CSV"));
+    pc->onDrawTab = [this](int i, const QRect& r, bool active, ui::PageControl::TabCanvas& c) {
+        pcDrawTab(i, r, active, c);
+    };
+
+    buildWeatherTab();
+    buildDaylightTab();
+    buildCsvTab();
+}
+
+namespace {
+
+// A caption label at (left, top) in the given pixel size.
+ui::Label* caption(std::vector<std::unique_ptr<ui::Control>>& keep, ui::Form& f, QWidget* parent,
+                   const QString& text, int left, int top, int px = 23) {
+    auto l = std::make_unique<ui::Label>(f, parent, QString(), text);
+    l->setFont(ui::programFont(px));
+    QFontMetrics fm(ui::programFont(px));
+    l->setBounds(left, top, fm.horizontalAdvance(text) + 4, fm.height() + 2);
+    ui::Label* raw = l.get();
+    keep.push_back(std::move(l));
+    return raw;
+}
+
+}  // namespace
+
+void TSolluxF::buildWeatherTab() {
+    b1P = make<ui::Panel>(ts1, QStringLiteral("b1P"));
+    b1P->setBounds(0, 0, 894, 72);
+    b1P->setAlign(ui::Align::Top);
+    caption(controls_, form_, b1P->widget(), QStringLiteral("室温天気の記録"), 8, 6);
+    caption(controls_, form_, b1P->widget(),
+            QStringLiteral("定時の室温湿度 |最低最高気温|  天気       表中 F3ｷｰでﾃﾞｰﾀ修正します"), 8, 40);
+
+    b2P = make<ui::Panel>(ts1, QStringLiteral("b2P"));
+    b2P->setBounds(0, 0, 894, 120);
+    b2P->setAlign(ui::Align::Bottom);
+    QWidget* p = b2P->widget();
+    b10modL = make<ui::Label>(p, QStringLiteral("b10modL"), QStringLiteral("新規"));
+    b10modL->setFont(ui::programFont(30));
+    b10modL->setTextColor(ui::colors::red());
+    b10modL->setBounds(8, 4, 70, 34);
+    b11cntL = make<ui::Label>(p, QStringLiteral("b11cntL"), QStringLiteral("b11cntL"));
+    b11cntL->setFont(ui::programFont(17));
+    b11cntL->setBounds(84, 10, 80, 20);
+
+    struct Field {
+        ui::Edit** edit;
+        const char* name;
+        const char* top;
+        const char* bottom;
+        int left, width;
+        ui::TextAlign align;
+        ui::InputMode mode;
+    };
+    using TA = ui::TextAlign;
+    using IM = ui::InputMode;
+    const Field fields[] = {
+        {&b12dtE, "b12dtE", "", "日付", 8, 128, TA::Left, IM::Closed},
+        {&b13tkE, "b13tkE", "", "場所", 138, 100, TA::Center, IM::HalfKatakana},
+        {&b14onE, "b14onE", "室内の", "気温", 240, 72, TA::Right, IM::Closed},
+        {&b15siE, "b15siE", "", "湿度", 316, 52, TA::Right, IM::Closed},
+        {&b16LonE, "b16LonE", "最低", "気温", 370, 52, TA::Right, IM::Closed},
+        {&b17HonE, "b17HonE", "最高", "気温", 424, 52, TA::Right, IM::Closed},
+        {&b18atenE, "b18atenE", "朝", "天候", 478, 52, TA::Center, IM::HalfKatakana},
+        {&b19htenE, "b19htenE", "昼", "天候", 532, 52, TA::Center, IM::HalfKatakana},
+        {&b20ytenE, "b20ytenE", "夜", "天候", 586, 52, TA::Center, IM::HalfKatakana},
+        {&b21tyoE, "b21tyoE", "", "摘要", 640, 120, TA::Left, IM::HalfKatakana},
+    };
+    for (const Field& f : fields) {
+        if (*f.top) caption(controls_, form_, p, QString::fromUtf8(f.top), f.left, 34);
+        caption(controls_, form_, p, QString::fromUtf8(f.bottom), f.left, 57);
+        ui::Edit* e = make<ui::Edit>(p, QString::fromUtf8(f.name));
+        e->setBounds(f.left, 82, f.width, kFieldHeight);
+        e->setAlignment(f.align);
+        e->setInputMode(f.mode);
+        e->setColor(ui::colors::window());
+        e->setText(QString::fromUtf8(f.name));
+        *f.edit = e;
+    }
+    b22rgB = make<ui::Button>(p, QStringLiteral("b22rgB"), QStringLiteral("登録(&R)"));
+    b22rgB->setBounds(780, 82, 100, kFieldHeight);
+}
+
+void TSolluxF::buildDaylightTab() {
+    c1P = make<ui::Panel>(ts2, QStringLiteral("c1P"));
+    c1P->setBounds(0, 0, 894, 110);
+    c1P->setAlign(ui::Align::Top);
+    QWidget* h = c1P->widget();
+    caption(controls_, form_, h, QStringLiteral("日の出日の入日長記録"), 8, 6);
+    c11cntL = make<ui::Label>(h, QStringLiteral("c11cntL"), QStringLiteral("c11cntL"));
+    c11cntL->setFont(ui::programFont(17));
+    c11cntL->setBounds(260, 10, 90, 20);
+    struct Header {
+        ui::Edit** edit;
+        const char* name;
+        const char* title;
+        int left;
+        ui::InputMode mode;
+    };
+    const Header headers[] = {
+        {&c12tkE, "c12tkE", "場所", 400, ui::InputMode::HalfKatakana},
+        {&c13idoE, "c13idoE", "緯度", 524, ui::InputMode::Closed},
+        {&c14kdoE, "c14kdoE", "経度", 648, ui::InputMode::Closed},
+    };
+    for (const Header& f : headers) {
+        caption(controls_, form_, h, QString::fromUtf8(f.title), f.left, 6);
+        ui::Edit* e = make<ui::Edit>(h, QString::fromUtf8(f.name));
+        e->setBounds(f.left, 34, 120, kFieldHeight);
+        e->setInputMode(f.mode);
+        e->setColor(ui::colors::window());
+        e->setText(QString::fromUtf8(f.name));
+        *f.edit = e;
+    }
+    caption(controls_, form_, h, QStringLiteral("|    日の出      |     日の入     |    日  長"), 100, 78);
+
+    c2P = make<ui::Panel>(ts2, QStringLiteral("c2P"));
+    c2P->setBounds(0, 0, 894, 152);
+    c2P->setAlign(ui::Align::Bottom);
+    QWidget* p = c2P->widget();
+    c21modL = make<ui::Label>(p, QStringLiteral("c21modL"), QStringLiteral("新規"));
+    c21modL->setFont(ui::programFont(30));
+    c21modL->setTextColor(ui::colors::red());
+    c21modL->setBounds(8, 4, 70, 34);
+    caption(controls_, form_, p, QStringLiteral("日付"), 96, 9);
+    c25dtE = make<ui::Edit>(p, QStringLiteral("c25dtE"));
+    c25dtE->setBounds(148, 6, 130, kFieldHeight);
+    c25dtE->setInputMode(ui::InputMode::Closed);
+    c25dtE->setColor(ui::colors::window());
+    c25dtE->setText(QStringLiteral("c25dtE"));
+    for (auto [text, left] : {std::pair{"日の出", 8}, std::pair{"日の入", 248}, std::pair{"日長", 488}})
+        caption(controls_, form_, p, QString::fromUtf8(text), left, 42, 30)->setTextColor(ui::colors::fuchsia());
+    caption(controls_, form_, p, QStringLiteral("前日"), 168, 48);
+    caption(controls_, form_, p, QStringLiteral("前日"), 408, 48);
+    caption(controls_, form_, p, QStringLiteral("前日 前日差の"), 600, 48);
+    caption(controls_, form_, p, QStringLiteral("時  分  秒   差     時  分  秒   差    時  分  秒    差   差"), 8, 80);
+
+    struct Cell {
+        void* target;
+        bool isEdit;
+        const char* name;
+        int left, width;
+        ui::TextAlign align;
+    };
+    using TA = ui::TextAlign;
+    const Cell cells[] = {
+        {&c26dhE, true, "c26dhE", 8, 48, TA::Center},   {&c27dmE, true, "c27dmE", 58, 48, TA::Center},
+        {&c28dsE, true, "c28dsE", 108, 48, TA::Center}, {&c29dsL, false, "c29dsL", 158, 72, TA::Right},
+        {&c30ihE, true, "c30ihE", 248, 48, TA::Center}, {&c31imE, true, "c31imE", 298, 48, TA::Center},
+        {&c32isE, true, "c32isE", 348, 48, TA::Center}, {&c33isL, false, "c33isL", 398, 72, TA::Right},
+        {&c34thL, false, "c34thL", 488, 72, TA::Center}, {&c35tmL, false, "c35tmL", 538, 72, TA::Center},
+        {&c36tsL, false, "c36tsL", 588, 72, TA::Center}, {&c37tsL, false, "c37tsL", 638, 72, TA::Right},
+        {&c38tssL, false, "c38tssL", 680, 84, TA::Right},
+    };
+    for (const Cell& c : cells) {
+        const QString name = QString::fromUtf8(c.name);
+        if (c.isEdit) {
+            ui::Edit* e = make<ui::Edit>(p, name);
+            e->setBounds(c.left, 110, c.width, kFieldHeight);
+            e->setAlignment(c.align);
+            e->setInputMode(ui::InputMode::Closed);
+            e->setColor(ui::colors::window());
+            e->setText(name);
+            *static_cast<ui::Edit**>(c.target) = e;
+        } else {
+            ui::Label* l = make<ui::Label>(p, name, name);
+            l->setBounds(c.left, 114, c.width, 26);
+            l->setAlignment(c.align);
+            *static_cast<ui::Label**>(c.target) = l;
+        }
+    }
+    const std::pair<ui::Label**, std::pair<const char*, int>> small[] = {
+        {&c39dsL, {"c39dsL", 600}}, {&c40isL, {"c40isL", 672}}, {&c41tsL, {"c41tsL", 744}}};
+    for (const auto& [target, spec] : small) {
+        ui::Label* l = make<ui::Label>(p, QString::fromUtf8(spec.first), QString::fromUtf8(spec.first));
+        l->setFont(ui::programFont(17));
+        l->setBounds(spec.second, 8, 70, 20);
+        l->setAlignment(ui::TextAlign::Right);
+        *target = l;
+    }
+    c42rgB = make<ui::Button>(p, QStringLiteral("c42rgB"), QStringLiteral("登録(&R)"));
+    c42rgB->setBounds(776, 110, 110, kFieldHeight);
+}
+
+void TSolluxF::buildCsvTab() {
+    d1P = make<ui::Panel>(ts3, QStringLiteral("d1P"));
+    d1P->setBounds(0, 0, 894, 90);
+    d1P->setAlign(ui::Align::Top);
+    caption(controls_, form_, d1P->widget(), QStringLiteral("CSVﾌｧｲﾙの読書"), 8, 10);
+    caption(controls_, form_, d1P->widget(),
+            QStringLiteral("Sollux.exe のﾃﾞｨﾚｸﾄﾘ以下の 天気\\CSV 内のﾌｧｲﾙを読み書きします"), 8, 48);
+    d2P = make<ui::Panel>(ts3, QStringLiteral("d2P"));
+    d2P->setAlign(ui::Align::Client);
+    QWidget* p = d2P->widget();
+    caption(controls_, form_, p, QStringLiteral("ﾃｰﾌﾞﾙ        |ﾃﾞｨﾚｸﾄﾘ   | ﾌｧｲﾙ名 | 実際のﾃｰﾌﾞﾙ名(参考)"), 8, 16);
+    caption(controls_, form_, p, QStringLiteral("天気記録ﾃｰﾌﾞﾙ|\\天気\\CSV\\|天気.CSV| ATNKI"), 8, 66);
+    caption(controls_, form_, p, QStringLiteral("日長記録ﾃｰﾌﾞﾙ|\\天気\\CSV\\|日長.CSV| ATNHD"), 8, 116);
+    const std::tuple<ui::Button**, const char*, const char*, int, int, int> buttons[] = {
+        {&d01wtB, "d01wtB", "書出(&A)", 560, 62, 1}, {&d02rdB, "d02rdB", "読込(&B)", 700, 62, 2},
+        {&d03wtB, "d03wtB", "書出(&C)", 560, 112, 3}, {&d04rdB, "d04rdB", "読込(&D)", 700, 112, 4}};
+    for (const auto& [target, name, text, left, top, mode] : buttons) {
+        ui::Button* b = make<ui::Button>(p, QString::fromUtf8(name), QString::fromUtf8(text));
+        b->setBounds(left, top, 130, kFieldHeight);
+        b->onClick = [this, m = mode] { uq3CSV(m); };
+        *target = b;
+    }
+}
+
+}  // namespace sollux

@@ -1,0 +1,285 @@
+// The 天気 tab: the weather log's panel, its steppers, registration, correction and searches.
+#include "sollux/sollux_form.h"
+
+#include "platform/sys/checked.h"
+#include "platform/sys/dates.h"
+#include "platform/sys/errors.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/keys.h"
+
+#include <cstdlib>
+
+namespace sollux {
+
+namespace {
+
+const QString kNumberHint = QStringLiteral("↑↓によって数値が変わります");
+const QString kGridHint = QStringLiteral("F3ｷｰでﾃﾞｰﾀ修正します");
+const QString kOrder = QStringLiteral(" order by CNT ");
+
+}  // namespace
+
+// ---------------------------------------------------------------- steppers
+
+void TSolluxF::ucNm(QString& st, int key) {
+    std::int32_t v = st.isEmpty() ? 0 : sys::toInt(st);
+    if (key == ui::vk::Up) v = sys::add(v, 1);
+    if (key == ui::vk::Down) v = sys::sub(v, 1);
+    st = QString::number(v);
+}
+
+void TSolluxF::ucNmB(QString& st, int key) {
+    bool negative = st.contains(QLatin1Char('-'));
+    std::int32_t whole = 0;
+    std::int32_t tenth = 0;
+    if (!st.isEmpty()) {
+        const qsizetype p = st.indexOf(QLatin1Char('.'));
+        if (p <= 0 || p + 1 >= st.size())
+            throw sys::ConversionError(QStringLiteral("'%1' is not a number with one decimal").arg(st));
+        whole = sys::toInt(st.left(p));
+        tenth = sys::toInt(st.mid(p + 1, 1));
+        if (negative) tenth = -tenth;
+    } else {
+        negative = false;
+    }
+    std::int32_t value = sys::add(sys::mul(whole, 10), tenth);
+    if (key == ui::vk::Up) value = sys::add(value, 1);
+    if (key == ui::vk::Down) value = sys::sub(value, 1);
+    negative = value < 0;
+    const std::int32_t newWhole = value / 10;
+    const std::int32_t newTenth = std::abs(value - 10 * newWhole);
+    QString wholeText = QString::number(newWhole);
+    if (!negative && newWhole < 10) {
+        wholeText = QStringLiteral("0") + wholeText;
+    } else if (negative) {
+        if (newWhole == 0)
+            wholeText = QStringLiteral("-00");
+        else if (newWhole >= -9)
+            wholeText = QStringLiteral("-0") + QString::number(-newWhole);
+    }
+    st = wholeText + QStringLiteral(".") + QString::number(newTenth);
+}
+
+void TSolluxF::ucDtn(QString& st, int) {
+    if (st == QStringLiteral("晴"))
+        st = QStringLiteral("曇");
+    else if (st == QStringLiteral("曇"))
+        st = QStringLiteral("雨");
+    else
+        st = QStringLiteral("晴");
+}
+
+// ---------------------------------------------------------------- shared helpers
+
+QString TSolluxF::nextDate(db::Query& q) {
+    if (!q.active() || q.recordCount() == 0) return QString();
+    sa(1) = q.asString(QStringLiteral("DT"));
+    sa(1) = sys::formatDate(sys::addDays(sys::toDate(sa(1)), 1));
+    return sa(1);
+}
+
+bool TSolluxF::checkDateField(ui::Edit* e) {
+    if (e->text().isEmpty()) return true;
+    const std::optional<sys::Date> d = sys::parseDate(e->text());
+    if (!d) {
+        ui::dialogs().message(QStringLiteral("日付を確認してください"));
+        e->setFocus();
+        return false;
+    }
+    e->setText(sys::formatDate(*d));
+    return true;
+}
+
+void TSolluxF::reloadGrid(db::Query& q, const QString& table) {
+    stnm = table;
+    ucSql(1);
+    q.close();
+    q.setSql(sqw);
+    if (sqw.contains(QStringLiteral(":p0"))) q.bindValue(QStringLiteral(":p0"), db::Value::of(filterValue_));
+    q.open();
+    q.last();
+    db::Query& cols = dm().qst;
+    const int dpw = cols.fieldIndex(QStringLiteral("DPW"));
+    int i = 0;
+    for (cols.first(); !cols.eof() && i < q.fieldCount(); cols.next(), ++i)
+        q.setDisplayWidth(i, cols.isNull(dpw) ? 0 : cols.asInteger(dpw));
+}
+
+// ---------------------------------------------------------------- weather panel and table
+
+void TSolluxF::ud1(int id) {
+    switch (id) {
+    case 1: {  // reset: full list, new mode, the day after the last row at its place
+        swh = kOrder;
+        uq1(1);
+        b10modL->setCaption(QStringLiteral("新規"));
+        b11cntL->setCaption(QString());
+        db::Query& q = tdm().q1;
+        b12dtE->setText(nextDate(q));
+        b13tkE->setText(q.recordCount() > 0 ? q.asString(QStringLiteral("TNAM")) : QString());
+        for (ui::Edit* e : {b14onE, b15siE, b16LonE, b17HonE, b18atenE, b19htenE, b20ytenE, b21tyoE})
+            e->setText(QString());
+        return;
+    }
+    case 2: {  // load the grid's current row for correction
+        db::Query& q = tdm().q1;
+        if (q.recordCount() == 0) return;
+        b10modL->setCaption(QStringLiteral("修正"));
+        b11cntL->setCaption(q.asString(QStringLiteral("CNT")));
+        const std::pair<ui::Edit*, const char*> map[] = {
+            {b12dtE, "DT"},   {b13tkE, "TNAM"},   {b14onE, "ASON"},   {b15siE, "ASIT"},   {b16LonE, "SLON"},
+            {b17HonE, "SHON"}, {b18atenE, "ATEN"}, {b19htenE, "HTEN"}, {b20ytenE, "YTEN"}, {b21tyoE, "TYO"}};
+        for (const auto& [e, col] : map) e->setText(q.asString(QString::fromUtf8(col)));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TSolluxF::uq1(int id) {
+    stnm = QStringLiteral("ATNKI");
+    switch (id) {
+    case 1:  // reload the list with the tail in swh
+        reloadGrid(tdm().q1, stnm);
+        return;
+    case 2:  // insert the panel as a new row
+        if (!checkDateField(b12dtE)) return;
+        uq1(5);
+        try {
+            uq1(4);
+            stnm = QStringLiteral("ATNKI");
+            ucSql(2);
+            uexSql();
+        } catch (...) {
+            b11cntL->setCaption(QString());
+            throw;
+        }
+        swh = kOrder;
+        ud1(1);
+        b12dtE->setFocus();
+        return;
+    case 3:  // update the row under correction, every column included
+        if (!checkDateField(b12dtE)) return;
+        uq1(4);
+        stnm = QStringLiteral("ATNKI");
+        swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(b11cntL->caption()));
+        ucSql(3);
+        uexSql();
+        swh = kOrder;
+        uq1(1);
+        ud1(1);
+        b12dtE->setFocus();
+        return;
+    case 4: {  // panel to slots 11 to 21
+        sa(11) = b11cntL->caption();
+        int slot = 12;
+        for (ui::Edit* e : {b12dtE, b13tkE, b14onE, b15siE, b16LonE, b17HonE, b18atenE, b19htenE, b20ytenE, b21tyoE})
+            sa(slot++) = e->text();
+        return;
+    }
+    case 5: {  // the next record number into b11cntL
+        db::Query& qw = dm().qw;
+        qw.close();
+        qw.setSql(QStringLiteral(" select Max(CNT) as CNT from ATNKI "));
+        qw.open();
+        const std::int32_t top = qw.recordCount() == 0 || qw.isNull(0) ? 0 : qw.asInteger(0);
+        qw.close();
+        b11cntL->setCaption(QString::number(sys::add(top, 1)));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+void TSolluxF::wireWeatherTab() {
+    dg1->setColumns({{"DT", "日付"}, {"ASON", "室温"}, {"ASIT", "湿度"}, {"SLON", "底気温"}, {"SHON", "高気温"},
+                     {"ATEN", "朝天気"}, {"HTEN", "昼天気"}, {"YTEN", "夜天気"}, {"TYO", "摘要"}, {"TNAM", "地域"},
+                     {"CNT", ""}});
+    for (const char* f : {"ATEN", "HTEN", "YTEN", "TYO", "TNAM"})
+        dg1->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
+    dg1->onDrawCell = [this](int row, int col, bool current) { return dg1DrawColumnCell(row, col, current); };
+    dg1->onEnter = [this] { a0P->setCaption(kGridHint); };
+    dg1->onExit = [this] { a0P->setCaption(QString()); };
+    dg1->onKeyDown = [this](int& key, int) {
+        if (key == ui::vk::Escape) {
+            key = 0;
+            b12dtE->setFocus();
+        } else if (key == ui::vk::F3) {
+            key = 0;
+            ud1(2);
+            b12dtE->setFocus();
+        }
+    };
+
+    struct FieldRule {
+        ui::Edit* edit;
+        QString hint;
+        const char* copyColumn;  // copied from the grid's current row when entered empty
+        int step;                // 0 none, 1 date, 2 whole number, 3 decimal, 4 weather
+    };
+    const std::vector<FieldRule> rules = {
+        {b12dtE, QStringLiteral("↑↓ｷｰで日付が変わります"), nullptr, 1},
+        {b13tkE, QString(), "TNAM", 0},
+        {b14onE, QString(), "ASON", 3},
+        {b15siE, kNumberHint, "ASIT", 2},
+        {b16LonE, kNumberHint + QStringLiteral(" F8キー:低気温検索"), "SLON", 2},
+        {b17HonE, kNumberHint + QStringLiteral(" F8キー:高温検索"), "SHON", 2},
+        {b18atenE, QStringLiteral("↑↓で天気が変わります"), nullptr, 4},
+        {b19htenE, QStringLiteral("↑↓で天気が変わります"), nullptr, 4},
+        {b20ytenE, QStringLiteral("↑↓で天気が変わります"), nullptr, 4},
+        {b21tyoE, QString(), "TYO", 0},
+    };
+    for (const FieldRule& r : rules) {
+        ui::Edit* e = r.edit;
+        const QString column = r.copyColumn ? QString::fromUtf8(r.copyColumn) : QString();
+        e->onEnter = [this, e, hint = r.hint, column] {
+            fieldEnter(e, hint);
+            db::Query& q = tdm().q1;
+            if (!column.isEmpty() && e->text().isEmpty() && q.recordCount() > 0) e->setText(q.asString(column));
+        };
+        e->onExit = [this, e, hint = r.hint] {
+            fieldExit(e, hint);
+            if (e == b12dtE && e->text().isEmpty()) e->setText(nextDate(tdm().q1));
+        };
+        e->onKeyDown = [this, e, step = r.step](int& key, int shift) {
+            if (key == ui::vk::Enter) {
+                key = 0;
+                form_.focusNext(e, true);
+            } else if (key == ui::vk::Escape) {
+                key = 0;
+                if (e == b12dtE)
+                    pc->focusTabs();
+                else
+                    form_.focusNext(e, false);
+            } else if ((key == ui::vk::Up || key == ui::vk::Down) && step != 0) {
+                const int k = key;
+                key = 0;
+                QString t = e->text();
+                switch (step) {
+                case 1: ucDt(t, k, shift); break;
+                case 2: ucNm(t, k); break;
+                case 3: ucNmB(t, k); break;
+                default: ucDtn(t, k); break;
+                }
+                e->setText(t);
+            } else if (key == ui::vk::F8 && (e == b16LonE || e == b17HonE)) {
+                key = 0;
+                filterValue_ = e->text();
+                swh = e == b16LonE ? QStringLiteral(" where SLON <= :p0 ") : QStringLiteral(" where SHON >= :p0 ");
+                uq1(1);
+            }
+        };
+    }
+    b22rgB->onClick = [this] {
+        if (b10modL->caption() == QStringLiteral("新規"))
+            uq1(2);
+        else if (b10modL->caption() == QStringLiteral("修正"))
+            uq1(3);
+    };
+}
+
+}  // namespace sollux

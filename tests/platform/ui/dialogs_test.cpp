@@ -1,0 +1,141 @@
+// The event boundary and the dialogs: what each kind of failure shows, the answers of the real
+// question box to Enter and Escape, and the terminal stand-ins.
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <stdexcept>
+
+namespace {
+
+struct GuardCase {
+    const char* name;
+    std::function<void()> body;
+    QStringList errors;
+};
+
+// Names the case in test output.
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class GuardedTest : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(GuardedTest, ShowsTheFailureInTheErrorBox) {
+    testsupport::ScriptedDialogs dialogs;
+    ui::guarded(GetParam().body);
+    EXPECT_EQ(dialogs.errors, GetParam().errors);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardedTest,
+    ::testing::Values(
+        GuardCase{"NoFailure", [] {}, {}},
+        GuardCase{"SystemError", [] { throw sys::ConversionError(QStringLiteral("「12a」は数値ではありません")); },
+                  {QStringLiteral("「12a」は数値ではありません")}},
+        GuardCase{"DatabaseError",
+                  [] { throw db::DatabaseError(19, QStringLiteral("UNIQUE constraint failed"), QString()); },
+                  {QStringLiteral("UNIQUE constraint failed")}},
+        GuardCase{"StandardExceptionAsUtf8", [] { throw std::runtime_error("保存できません"); },
+                  {QStringLiteral("保存できません")}},
+        GuardCase{"AnythingElse", [] { throw 42; },
+                  {QStringLiteral("An unexpected error ended the operation.")}}),
+    [](const ::testing::TestParamInfo<GuardCase>& p) { return std::string(p.param.name); });
+
+// Sends key to the message box once it is showing, from inside its event loop.
+void answerWith(Qt::Key key) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, key] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        QTest::keyClick(box, key);
+    });
+    timer->start(0);
+}
+
+struct AnswerCase {
+    const char* name;
+    Qt::Key key;
+    bool answer;
+};
+
+// Names the case in test output.
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class QuestionBoxTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(QuestionBoxTest, AnswersByKey) {
+    ui::setDialogs(nullptr);
+    answerWith(GetParam().key);
+    EXPECT_EQ(ui::dialogs().question(QStringLiteral("削除しますか?")), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuestionBoxTest,
+                         ::testing::Values(AnswerCase{"ReturnAnswersYes", Qt::Key_Return, true},
+                                           AnswerCase{"EscapeAnswersNo", Qt::Key_Escape, false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST(QuestionBox, ButtonsAreHaiAndIie) {
+    QStringList captions;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &captions] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAbstractButton* b : box->buttons()) captions << b->text();
+        captions << QStringLiteral("default:") + box->defaultButton()->text();
+        box->reject();
+    });
+    timer->start(0);
+    ui::WindowDialogs().question(QStringLiteral("よろしいですか?"));
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("default:はい"), QStringLiteral("いいえ"),
+                                     QStringLiteral("はい")}));
+}
+
+TEST(MessageBoxes, ReturnClosesMessageAndError) {
+    ui::WindowDialogs window;
+    answerWith(Qt::Key_Return);
+    window.message(QStringLiteral("登録しました"));
+    answerWith(Qt::Key_Return);
+    window.error(QStringLiteral("失敗しました"));
+    SUCCEED() << "both boxes closed";
+}
+
+TEST(TerminalDialogs, WritesUtf8AndAnswersYes) {
+    ui::TerminalDialogs terminal;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    terminal.message(QStringLiteral("取込完了"));
+    const bool answer = terminal.question(QStringLiteral("続けますか"));
+    terminal.error(QStringLiteral("読めません"));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(out, "取込完了\n続けますか\n");
+    EXPECT_EQ(err, "読めません\n");
+}
+
+TEST(Dialogs, InstalledDialogsReplaceTheWindowsUntilRemoved) {
+    ui::Dialogs* window = &ui::dialogs();
+    {
+        testsupport::ScriptedDialogs scripted;
+        scripted.answers = {false};
+        EXPECT_EQ(&ui::dialogs(), &scripted);
+        EXPECT_FALSE(ui::dialogs().question(QStringLiteral("q")));
+    }
+    EXPECT_EQ(&ui::dialogs(), window);
+}
+
+}  // namespace

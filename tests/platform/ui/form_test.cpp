@@ -1,0 +1,678 @@
+// Scenario tests of the controls on a shown form: focus events, keys, tab order, the button's
+// access key, the page control's tab strip and pages, alignment, and the grid over a query.
+#include "platform/ui/controls.h"
+#include "platform/ui/keys.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_helpers.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// A form like the programs' main forms: a header panel, a page control with two pages holding
+// edits, a button and a grid over a five-row table, and a status panel at the bottom.
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() {
+        conn.setDatabase(QStringLiteral("SQDB.DB"));
+        conn.open();
+        conn.execute(QStringLiteral(
+            "CREATE TABLE items(code INTEGER, name TEXT, qty INTEGER);"
+            "INSERT INTO items VALUES (1,'りんご',10),(2,'みかん',20),(3,'ぶどう',30),"
+            "(4,'もも',40),(5,'なし',50);"));
+        query.setSql(QStringLiteral("SELECT code, name, qty FROM items ORDER BY code"));
+        query.setUpdateTable(QStringLiteral("items"));
+        query.open();
+
+        form.setClientBounds(190, 120, 902, 633);
+        head.setBounds(0, 0, 0, 40);
+        head.setAlign(ui::Align::Top);
+        head.setCaption(QStringLiteral("帳簿テスト"));
+        head.setFont(ui::programFont(20));
+        status.setBounds(0, 0, 0, 24);
+        status.setAlign(ui::Align::Bottom);
+        status.setBevelLowered(true);
+        pages.setAlign(ui::Align::Client);
+        pages.setFont(ui::programFont(16));
+        codeL.setBounds(8, 8, 80, 24);
+        code.setBounds(96, 8, 120, 26);
+        name.setBounds(224, 8, 240, 26);
+        skipped.setBounds(472, 8, 80, 26);
+        skipped.setTabStop(false);
+        save.setBounds(560, 8, 120, 30);
+        grid.setBounds(8, 48, 700, 300);
+        grid.setFont(ui::programFont(16));
+        grid.setColumns({{QStringLiteral("code"), QStringLiteral("コード")},
+                         {QStringLiteral("name"), QStringLiteral("品名")},
+                         {QStringLiteral("qty"), QString()}});
+        memo.setBounds(8, 8, 300, 26);
+        form.setTabOrder({&pages, &code, &name, &skipped, &save, &grid, &memo});
+
+        for (ui::Edit* e : {&code, &name, &skipped, &memo}) {
+            e->onEnter = [this, e] {
+                e->setColor(ui::colors::yellow());
+                log << "enter " + e->name();
+            };
+            e->onExit = [this, e] {
+                e->setColor(ui::colors::window());
+                log << "exit " + e->name();
+            };
+        }
+        save.onClick = [this] { ++clicks; };
+    }
+
+    void show() { ASSERT_TRUE(testsupport::showActive(form.widget())); }
+
+    QString focusedName() const {
+        ui::Control* c = form.focusedControl();
+        return c ? c->name() : QStringLiteral("<none>");
+    }
+
+    QTableView* view() const { return static_cast<QTableView*>(grid.widget()); }
+
+    // Waits until no cell editor of the grid is open.
+    bool editorClosed() const {
+        return QTest::qWaitFor([this] { return QApplication::focusWidget() == grid.widget(); });
+    }
+
+    // The first column of every row sql returns, read by a fresh query.
+    QStringList values(const QString& sql) {
+        db::Query q(conn);
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (int r = 0; r < q.recordCount(); ++r) out << q.valueAt(r, 0);
+        return out;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    db::Connection conn;
+    db::Query query{conn};
+    ui::Form form{QStringLiteral("testF"), QStringLiteral("テスト帳簿")};
+    ui::Panel head{form, form.client(), QStringLiteral("headP")};
+    ui::Panel status{form, form.client(), QStringLiteral("statusP")};
+    ui::PageControl pages{form, form.client(), QStringLiteral("pagesPC")};
+    QWidget* page1 = pages.addPage(QStringLiteral("dailyTS"), QStringLiteral("日計(&D)"));
+    QWidget* page2 = pages.addPage(QStringLiteral("monthTS"), QStringLiteral("月計(&M)"));
+    ui::Label codeL{form, page1, QStringLiteral("codeL"), QStringLiteral("コード")};
+    ui::Edit code{form, page1, QStringLiteral("codeE")};
+    ui::Edit name{form, page1, QStringLiteral("nameE")};
+    ui::Edit skipped{form, page1, QStringLiteral("skipE")};
+    ui::Button save{form, page1, QStringLiteral("saveB"), QStringLiteral("登録(&R)")};
+    ui::DbGrid grid{form, page1, QStringLiteral("itemsG"), query};
+    ui::Edit memo{form, page2, QStringLiteral("memoE")};
+    QStringList log;
+    int clicks = 0;
+};
+
+// --- The form ----------------------------------------------------------------------------------
+
+TEST_F(FormTest, WindowHasCaptionClientBoundsAndButtonFace) {
+    show();
+    EXPECT_EQ(form.widget()->windowTitle(), QStringLiteral("テスト帳簿"));
+    EXPECT_EQ(form.widget()->geometry(), QRect(190, 120, 902, 633));
+    EXPECT_EQ(form.widget()->palette().color(QPalette::Window), ui::colors::buttonFace());
+    EXPECT_EQ(form.findControl(QStringLiteral("nameE")), &name);
+    EXPECT_EQ(form.findControl(QStringLiteral("none")), nullptr);
+}
+
+TEST_F(FormTest, PanelsLabelsAndPagesKeepCaptionsAndColours) {
+    show();
+    EXPECT_EQ(head.caption(), QStringLiteral("帳簿テスト"));
+    head.setColor(ui::colors::aqua());
+    EXPECT_EQ(head.widget()->grab().toImage().pixelColor(5, 5), ui::colors::aqua());
+    EXPECT_EQ(static_cast<QFrame*>(status.widget())->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(static_cast<QFrame*>(head.widget())->frameShadow(), QFrame::Raised);
+
+    EXPECT_EQ(codeL.caption(), QStringLiteral("コード"));
+    codeL.setCaption(QStringLiteral("品番"));
+    codeL.setTextColor(ui::colors::fuchsia());
+    codeL.setAlignment(ui::TextAlign::Right);
+    EXPECT_EQ(codeL.caption(), QStringLiteral("品番"));
+    EXPECT_EQ(codeL.widget()->palette().color(QPalette::WindowText), ui::colors::fuchsia());
+
+    const QPoint inside = page1->mapTo(form.widget(), QPoint(page1->width() - 5, page1->height() - 5));
+    EXPECT_EQ(form.widget()->grab().toImage().pixelColor(inside), ui::colors::buttonFace());
+}
+
+TEST_F(FormTest, BusyCursorShowsWhileAlive) {
+    {
+        ui::BusyCursor busy;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FormTest, ActivationRunsOnActivateEachTime) {
+    int activations = 0;
+    form.onActivate = [&] { ++activations; };
+    show();
+    EXPECT_EQ(activations, 1);
+    QWidget other;
+    ASSERT_TRUE(testsupport::showActive(&other));
+    show();
+    EXPECT_EQ(activations, 2);
+}
+
+TEST_F(FormTest, AlignedControlsStackAndFollowResizes) {
+    show();
+    auto expectLayout = [&](int w, int h) {
+        EXPECT_EQ(head.widget()->geometry(), QRect(0, 0, w, 40));
+        EXPECT_EQ(status.widget()->geometry(), QRect(0, h - 24, w, 24));
+        EXPECT_EQ(pages.widget()->geometry(), QRect(0, 40, w, h - 64));
+    };
+    expectLayout(902, 633);
+    form.widget()->resize(700, 500);
+    expectLayout(700, 500);
+    head.setVisible(false);
+    EXPECT_EQ(pages.widget()->geometry(), QRect(0, 0, 700, 476));
+}
+
+TEST_F(FormTest, RendersJapaneseInTheProgramFont) {
+    pages.onDrawTab = [](int, const QRect&, bool active, ui::PageControl::TabCanvas& canvas) {
+        canvas.fontColor = active ? ui::colors::red() : ui::colors::black();
+        canvas.brushColor = active ? ui::colors::aqua() : ui::colors::buttonFace();
+    };
+    grid.onDrawCell = [](int, int, bool current) { return current ? ui::colors::yellow() : QColor(); };
+    show();
+    code.setText(QStringLiteral("ｱｲｳ123"));
+    grid.setFocus();
+    query.setRecNo(1);
+    const QString path = QDir::temp().filePath(QStringLiteral("ui_test_form.png"));
+    EXPECT_TRUE(testsupport::renderToPng(form.widget(), path));
+    const QFont font = ui::programFont(16);
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 16);
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('0')), 8) << QFontInfo(font).family().toStdString();
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('W')), 8) << "half-width characters share one width";
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("登")), 16) << "full-width characters are twice as wide";
+    EXPECT_TRUE(metrics.inFont(QChar(u'登')));
+}
+
+// --- Focus events ------------------------------------------------------------------------------
+
+TEST_F(FormTest, EnterAndExitFollowTheFocusedControl) {
+    show();
+    code.setFocus();
+    EXPECT_EQ(log, QStringList{"enter codeE"});
+    EXPECT_EQ(code.color(), ui::colors::yellow());
+    EXPECT_TRUE(code.focused());
+
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
+    EXPECT_EQ(log, (QStringList{"enter codeE", "exit codeE", "enter nameE"}));
+    EXPECT_EQ(code.color(), ui::colors::window());
+    EXPECT_EQ(name.color(), ui::colors::yellow());
+
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
+    EXPECT_EQ(focusedName(), QStringLiteral("saveB")) << "Tab passes over a control that is no tab stop";
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Backtab, Qt::ShiftModifier));
+    EXPECT_EQ(focusedName(), QStringLiteral("nameE"));
+}
+
+TEST_F(FormTest, LeavingTheWindowAndComingBackFiresNothing) {
+    show();
+    code.setFocus();
+    log.clear();
+    QWidget other;
+    ASSERT_TRUE(testsupport::showActive(&other));
+    show();
+    EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
+    EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+}
+
+TEST_F(FormTest, ExitHandlerThatTakesTheFocusBackEndsTheMove) {
+    show();
+    code.setFocus();
+    code.onExit = [&] {
+        log << "exit codeE";
+        code.setFocus();
+    };
+    log.clear();
+    name.setFocus();
+    EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
+    EXPECT_EQ(log, QStringList{"exit codeE"}) << "neither nameE nor codeE entered";
+}
+
+// One tab-order move: from a control, forward or back, with one control made unavailable.
+struct MoveCase {
+    const char* name;
+    const char* from;  // nullptr: from outside the tab order
+    bool forward;
+    const char* unavailable;
+    bool hide;  // hide it rather than disable it
+    const char* expected;
+};
+
+// Names the case in test output.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class FocusNextTest : public FormTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(FocusNextTest, MovesToTheNextAvailableTabStop) {
+    const MoveCase& c = GetParam();
+    show();
+    if (c.unavailable) {
+        ui::Control* u = form.findControl(QString::fromUtf8(c.unavailable));
+        ASSERT_NE(u, nullptr);
+        if (c.hide) u->setVisible(false);
+        else u->widget()->setEnabled(false);
+    }
+    ui::Control* from = c.from ? form.findControl(QString::fromUtf8(c.from)) : nullptr;
+    if (from) from->setFocus();
+    form.focusNext(from, c.forward);
+    EXPECT_EQ(focusedName(), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FocusNextTest,
+    ::testing::Values(
+        MoveCase{"Forward", "codeE", true, nullptr, false, "nameE"},
+        MoveCase{"SkipsControlThatIsNoTabStop", "nameE", true, nullptr, false, "saveB"},
+        MoveCase{"BackwardSkipsControlThatIsNoTabStop", "saveB", false, nullptr, false, "nameE"},
+        MoveCase{"SkipsDisabled", "codeE", true, "nameE", false, "saveB"},
+        MoveCase{"SkipsHiddenAndInactivePageThenWraps", "saveB", true, "itemsG", true, "pagesPC"},
+        MoveCase{"WrapsBackward", "pagesPC", false, nullptr, false, "itemsG"},
+        MoveCase{"FromOutsideStartsAtTheFirst", nullptr, true, nullptr, false, "pagesPC"},
+        MoveCase{"FromOutsideBackwardStartsAtTheLast", nullptr, false, nullptr, false, "itemsG"}),
+    [](const ::testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.name); });
+
+// --- Keys --------------------------------------------------------------------------------------
+
+struct KeyDownCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int vk;
+    int shift;
+};
+
+// Names the case in test output.
+void PrintTo(const KeyDownCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyDownTest : public FormTest, public ::testing::WithParamInterface<KeyDownCase> {};
+
+TEST_P(KeyDownTest, EditReceivesVirtualKeyAndShiftState) {
+    const KeyDownCase& c = GetParam();
+    std::vector<std::pair<int, int>> received;
+    code.onKeyDown = [&](int& key, int shift) { received.emplace_back(key, shift); };
+    show();
+    code.setFocus();
+    ASSERT_TRUE(testsupport::typeKey(c.key, c.modifiers));
+    EXPECT_EQ(received, (std::vector<std::pair<int, int>>{{c.vk, c.shift}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyDownTest,
+    ::testing::Values(KeyDownCase{"Return", Qt::Key_Return, Qt::NoModifier, ui::vk::Enter, ui::ssNone},
+                      KeyDownCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, ui::vk::Enter, ui::ssNone},
+                      KeyDownCase{"ShiftUp", Qt::Key_Up, Qt::ShiftModifier, ui::vk::Up, ui::ssShift},
+                      KeyDownCase{"Down", Qt::Key_Down, Qt::NoModifier, ui::vk::Down, ui::ssNone},
+                      KeyDownCase{"CtrlDown", Qt::Key_Down, Qt::ControlModifier, ui::vk::Down, ui::ssCtrl},
+                      KeyDownCase{"Escape", Qt::Key_Escape, Qt::NoModifier, ui::vk::Escape, ui::ssNone},
+                      KeyDownCase{"F5", Qt::Key_F5, Qt::NoModifier, ui::vk::F5, ui::ssNone},
+                      KeyDownCase{"ShiftF12", Qt::Key_F12, Qt::ShiftModifier, ui::vk::F12, ui::ssShift}),
+    [](const ::testing::TestParamInfo<KeyDownCase>& p) { return std::string(p.param.name); });
+
+TEST_F(FormTest, ConsumedKeysDoNotReachTheEdit) {
+    code.onKeyDown = [](int& key, int) {
+        if (key == 'A' || key == ui::vk::Back) key = 0;
+    };
+    show();
+    code.setFocus();
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("ABAB")));
+    EXPECT_EQ(code.text(), QStringLiteral("BB"));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Backspace));
+    EXPECT_EQ(code.text(), QStringLiteral("BB"));
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("あ")));
+    EXPECT_EQ(code.text(), QStringLiteral("BBあ")) << "keys without a virtual key pass through";
+}
+
+TEST_F(FormTest, FailingKeyHandlerShowsTheErrorAndConsumesTheKey) {
+    code.onKeyDown = [](int& key, int) {
+        if (key == 'X') throw sys::ConversionError(QStringLiteral("入力できません"));
+    };
+    show();
+    code.setFocus();
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("X1")));
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("入力できません")});
+    EXPECT_EQ(code.text(), QStringLiteral("1")) << "the window stays usable";
+}
+
+TEST_F(FormTest, EditInputModeSwitchesTheInputMethod) {
+    EXPECT_EQ(code.inputMode(), ui::InputMode::HalfKatakana);
+    EXPECT_TRUE(code.widget()->testAttribute(Qt::WA_InputMethodEnabled));
+    code.setInputMode(ui::InputMode::Closed);
+    EXPECT_EQ(code.inputMode(), ui::InputMode::Closed);
+    EXPECT_FALSE(code.widget()->testAttribute(Qt::WA_InputMethodEnabled));
+    code.setInputMode(ui::InputMode::HalfKatakana);
+    EXPECT_TRUE(code.widget()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// --- The button --------------------------------------------------------------------------------
+
+TEST_F(FormTest, AccessKeyClicksAtOnceAndLeavesTheFocus) {
+    show();
+    code.setFocus();
+    EXPECT_EQ(save.caption(), QStringLiteral("登録(&R)"));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_R, Qt::AltModifier));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
+    EXPECT_EQ(code.text(), QString());
+}
+
+TEST_F(FormTest, FocusedButtonClicksOnReturnEnterAndSpace) {
+    show();
+    save.setFocus();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return));
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Enter, Qt::KeypadModifier));
+    EXPECT_EQ(clicks, 2);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Space));
+    EXPECT_EQ(clicks, 3);
+    save.click();
+    EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(FormTest, FailingClickShowsTheErrorAndTheWindowStaysUsable) {
+    save.onClick = [] { throw std::runtime_error("登録できません"); };
+    show();
+    code.setFocus();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_R, Qt::AltModifier));
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("登録できません")});
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("12")));
+    EXPECT_EQ(code.text(), QStringLiteral("12"));
+}
+
+// --- The page control --------------------------------------------------------------------------
+
+TEST_F(FormTest, TabStripTakesTheFocusAndArrowsSwitchPages) {
+    show();
+    pages.focusTabs();
+    EXPECT_EQ(focusedName(), QStringLiteral("pagesPC"));
+    EXPECT_EQ(pages.pageCount(), 2);
+    EXPECT_EQ(pages.pageCaption(1), QStringLiteral("月計(&M)"));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Right));
+    EXPECT_EQ(pages.activeIndex(), 1);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Left));
+    EXPECT_EQ(pages.activeIndex(), 0);
+    EXPECT_EQ(focusedName(), QStringLiteral("pagesPC"));
+}
+
+TEST_F(FormTest, TabsAreDrawnInTheColoursTheHandlerChooses) {
+    pages.onDrawTab = [](int, const QRect&, bool active, ui::PageControl::TabCanvas& canvas) {
+        canvas.fontColor = active ? ui::colors::red() : ui::colors::black();
+        canvas.brushColor = active ? ui::colors::aqua() : ui::colors::buttonFace();
+    };
+    show();
+    auto* strip = pages.widget()->findChild<QTabBar*>();
+    ASSERT_NE(strip, nullptr);
+    for (int active : {0, 1}) {
+        pages.setActiveIndex(active);
+        const QImage image = strip->grab().toImage();
+        for (int i : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "active " << active << ", tab " << i);
+            EXPECT_EQ(pages.drawnTabColor(i), i == active ? ui::colors::red() : ui::colors::black());
+            const QRect r = strip->tabRect(i);
+            EXPECT_EQ(image.pixelColor(r.left() + 4, r.center().y()),
+                      i == active ? ui::colors::aqua() : ui::colors::buttonFace());
+        }
+    }
+    EXPECT_FALSE(pages.drawnTabColor(2).isValid());
+}
+
+TEST_F(FormTest, PageEnterFiresWhenTheFocusComesFromOutsideThePage) {
+    pages.onPageEnter = [this](int index) { log << QStringLiteral("page %1").arg(index); };
+    show();
+    pages.focusTabs();
+    log.clear();
+    code.setFocus();
+    name.setFocus();
+    pages.focusTabs();
+    pages.setActiveIndex(1);
+    memo.setFocus();
+    EXPECT_EQ(log, (QStringList{"page 0", "enter codeE", "exit codeE", "enter nameE", "exit nameE",
+                                "page 1", "enter memoE"}));
+}
+
+// --- The grid ----------------------------------------------------------------------------------
+
+TEST_F(FormTest, GridShowsTitledColumnsSizedByDisplayWidth) {
+    show();
+    QAbstractItemModel* model = view()->model();
+    ASSERT_EQ(model->columnCount(), 3);
+    ASSERT_EQ(model->rowCount(), 5);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("品名"));
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("qty"));
+    EXPECT_EQ(model->data(model->index(2, 1)).toString(), QStringLiteral("ぶどう"));
+
+    query.setDisplayWidth(query.fieldIndex(QStringLiteral("name")), 20);
+    view()->grab();
+    const int unit = QFontMetrics(view()->font()).horizontalAdvance(QLatin1Char('0'));
+    EXPECT_EQ(view()->columnWidth(1), 20 * unit + 8);
+    EXPECT_EQ(view()->columnWidth(2), 10 * unit + 8) << "no display width: ten characters";
+    EXPECT_EQ(view()->font().pixelSize(), 16);
+}
+
+TEST_F(FormTest, GridFollowsTheQueryCursor) {
+    show();
+    EXPECT_EQ(view()->currentIndex().row(), 0);
+    grid.selectColumn(QStringLiteral("qty"));
+    query.next();
+    EXPECT_EQ(view()->currentIndex(), view()->model()->index(1, 2)) << "the column stays";
+    query.last();
+    EXPECT_EQ(view()->currentIndex().row(), 4);
+    query.prior();
+    EXPECT_EQ(view()->currentIndex().row(), 3);
+    query.open();
+    EXPECT_EQ(view()->currentIndex(), view()->model()->index(0, 2)) << "reopened on the first row";
+    EXPECT_EQ(grid.selectedField(), QStringLiteral("qty"));
+    EXPECT_THROW(grid.selectColumn(QStringLiteral("nothing")), sys::Error);
+}
+
+TEST_F(FormTest, QueryFollowsTheGridAndGridKeysReachTheHandler) {
+    std::vector<std::pair<int, int>> received;
+    grid.onKeyDown = [&](int& key, int shift) {
+        received.emplace_back(key, shift);
+        if (key == ui::vk::F5) key = 0;
+    };
+    show();
+    grid.setFocus();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down));
+    EXPECT_EQ(query.recNo(), 2);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Up, Qt::ShiftModifier));
+    EXPECT_EQ(query.recNo(), 1);
+    EXPECT_EQ(query.asString(QStringLiteral("name")), QStringLiteral("みかん"));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_F5));
+    EXPECT_EQ(received, (std::vector<std::pair<int, int>>{
+                            {ui::vk::Down, ui::ssNone}, {ui::vk::Down, ui::ssNone},
+                            {ui::vk::Up, ui::ssShift}, {ui::vk::F5, ui::ssNone}}));
+}
+
+TEST_F(FormTest, ConsumedGridKeyDoesNotMoveTheRow) {
+    grid.onKeyDown = [](int& key, int) {
+        if (key == ui::vk::Down) key = 0;
+    };
+    show();
+    grid.setFocus();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down));
+    EXPECT_EQ(query.recNo(), 0);
+}
+
+TEST_F(FormTest, CurrentRowIsPaintedInTheHandlersColourWithOrWithoutFocus) {
+    grid.onDrawCell = [](int, int, bool current) { return current ? ui::colors::yellow() : QColor(); };
+    show();
+    for (bool gridFocused : {false, true}) {
+        SCOPED_TRACE(gridFocused ? "grid focused" : "edit focused");
+        if (gridFocused) grid.setFocus();
+        else code.setFocus();
+        query.setRecNo(2);
+        const QImage image = view()->viewport()->grab().toImage();
+        EXPECT_EQ(grid.drawnRowColor(2), ui::colors::yellow());
+        EXPECT_FALSE(grid.drawnRowColor(1).isValid());
+        for (int column : {0, 1, 2}) {
+            const QRect cell = view()->visualRect(view()->model()->index(2, column));
+            const QColor pixel = image.pixelColor(cell.right() - 4, cell.center().y());
+            if (gridFocused && column == 0) {
+                // The current cell keeps the style's translucent focus mark over the yellow,
+                // and no selection highlight.
+                EXPECT_GT(pixel.red(), 200);
+                EXPECT_GT(pixel.green(), 200);
+                EXPECT_LT(pixel.blue(), 60);
+            } else {
+                EXPECT_EQ(pixel, ui::colors::yellow()) << "column " << column;
+            }
+        }
+        EXPECT_NE(image.pixelColor(view()->visualRect(view()->model()->index(1, 0)).right() - 4,
+                                   view()->visualRect(view()->model()->index(1, 0)).center().y()),
+                  ui::colors::yellow());
+    }
+}
+
+TEST_F(FormTest, GridEnterAndExitIgnoreItsOwnCellEditor) {
+    grid.onEnter = [this] { log << "enter grid"; };
+    grid.onExit = [this] { log << "exit grid"; };
+    show();
+    code.setFocus();
+    log.clear();
+    grid.setFocus();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_F2));
+    EXPECT_NE(QApplication::focusWidget(), grid.widget()) << "the cell editor has the focus";
+    EXPECT_EQ(focusedName(), QStringLiteral("itemsG"));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Escape));
+    ASSERT_TRUE(editorClosed());
+    name.setFocus();
+    EXPECT_EQ(log, (QStringList{"exit codeE", "enter grid", "exit grid", "enter nameE"}));
+}
+
+TEST_F(FormTest, CellEditorUsesTheColumnsInputMode) {
+    grid.setColumnInputMode(QStringLiteral("CODE"), ui::InputMode::Closed);
+    show();
+    grid.setFocus();
+    for (auto [field, enabled] : {std::pair{"code", false}, std::pair{"name", true}}) {
+        grid.selectColumn(QString::fromUtf8(field));
+        ASSERT_TRUE(testsupport::typeKey(Qt::Key_F2));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << field;
+        EXPECT_EQ(editor->testAttribute(Qt::WA_InputMethodEnabled), enabled) << field;
+        ASSERT_TRUE(testsupport::typeKey(Qt::Key_Escape));
+        ASSERT_TRUE(editorClosed());
+    }
+}
+
+// How the grid leaves a row whose cell was edited.
+enum class Leave { ReturnThenDown, DownFromTheEditor, FocusElsewhere, QueryMoves };
+
+struct EditCase {
+    const char* name;
+    Leave leave;
+};
+
+// Names the case in test output.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class GridEditTest : public FormTest, public ::testing::WithParamInterface<EditCase> {
+protected:
+    // Types text into the name cell of the first row through the cell editor.
+    void editFirstName(const QString& text) {
+        show();
+        grid.setFocus();
+        grid.selectColumn(QStringLiteral("name"));
+        ASSERT_TRUE(testsupport::typeKey(Qt::Key_F2));
+        ASSERT_TRUE(testsupport::typeKey(Qt::Key_A, Qt::ControlModifier));
+        ASSERT_TRUE(testsupport::typeText(text));
+    }
+
+    void leaveRow() {
+        switch (GetParam().leave) {
+        case Leave::ReturnThenDown:
+            ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return));
+            ASSERT_TRUE(editorClosed());
+            EXPECT_EQ(values(QStringLiteral("SELECT name FROM items WHERE code = 1")),
+                      QStringList{QStringLiteral("りんご")})
+                << "nothing stored while the row is current";
+            ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down));
+            break;
+        case Leave::DownFromTheEditor:
+            ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down));
+            break;
+        case Leave::FocusElsewhere:
+            code.setFocus();
+            break;
+        case Leave::QueryMoves:
+            query.last();
+            break;
+        }
+    }
+};
+
+TEST_P(GridEditTest, EditedRowIsStoredWhenLeft) {
+    editFirstName(QStringLiteral("青りんご"));
+    leaveRow();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM items ORDER BY code")),
+              (QStringList{"青りんご", "みかん", "ぶどう", "もも", "なし"}));
+    EXPECT_EQ(query.valueAt(0, 1), QStringLiteral("青りんご"));
+    EXPECT_EQ(view()->model()->data(view()->model()->index(0, 1)).toString(), QStringLiteral("青りんご"));
+}
+
+TEST_P(GridEditTest, RefusedRowShowsTheErrorAndTheOldValues) {
+    conn.execute(QStringLiteral("CREATE TRIGGER no_edit BEFORE UPDATE ON items BEGIN "
+                                "SELECT RAISE(ABORT, 'edits refused'); END;"));
+    editFirstName(QStringLiteral("青りんご"));
+    leaveRow();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("edits refused")));
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM items WHERE code = 1")),
+              QStringList{QStringLiteral("りんご")});
+    EXPECT_EQ(view()->model()->data(view()->model()->index(0, 1)).toString(), QStringLiteral("りんご"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GridEditTest,
+    ::testing::Values(EditCase{"ReturnThenDown", Leave::ReturnThenDown},
+                      EditCase{"DownFromTheEditor", Leave::DownFromTheEditor},
+                      EditCase{"FocusElsewhere", Leave::FocusElsewhere},
+                      EditCase{"QueryMoves", Leave::QueryMoves}),
+    [](const ::testing::TestParamInfo<EditCase>& p) { return std::string(p.param.name); });
+
+TEST_F(FormTest, GridWithoutUpdateTableDoesNotEdit) {
+    query.setUpdateTable(QString());
+    show();
+    grid.setFocus();
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("9")));
+    EXPECT_EQ(QApplication::focusWidget(), grid.widget());
+    EXPECT_EQ(query.recNo(), 0);
+}
+
+// Controls and forms going in any order: the programs own them as members.
+TEST(ControlLifetime, ChildControlMayOutliveItsPanelAndControlsTheirForm) {
+    auto form = std::make_unique<ui::Form>(QStringLiteral("f"), QStringLiteral("f"));
+    auto panel = std::make_unique<ui::Panel>(*form, form->client(), QStringLiteral("p"));
+    auto inner = std::make_unique<ui::Edit>(*form, panel->widget(), QStringLiteral("e"));
+    auto outer = std::make_unique<ui::Edit>(*form, form->client(), QStringLiteral("o"));
+    panel.reset();
+    EXPECT_EQ(inner->widget(), nullptr) << "the edit's widget went with the panel";
+    EXPECT_EQ(form->findControl(QStringLiteral("p")), nullptr);
+    inner.reset();
+    EXPECT_EQ(form->findControl(QStringLiteral("e")), nullptr);
+    form.reset();
+    EXPECT_EQ(outer->widget(), nullptr);
+    outer.reset();
+}
+
+}  // namespace
