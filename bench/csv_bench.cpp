@@ -2,6 +2,7 @@
 // CSV transfer, and in the same run has the sqlite3 shell do the same work on the same database:
 // a CSV .output of the table and an .import of the same file. Prints the best of three runs.
 #include "framework/csv_transfer.h"
+#include "framework/headless_form.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -13,16 +14,6 @@
 #include <functional>
 
 namespace {
-
-class BenchForm : public framework::RecordForm {
-public:
-    BenchForm() : RecordForm(framework::ProgramTraits{}) {}
-
-private:
-    QString startupMarkerText() const override { return {}; }
-    QString startupMarkerDesign() const override { return {}; }
-    void startupSteps() override {}
-};
 
 // The best wall time of three runs of f, in milliseconds.
 double best(const std::function<void()>& f) {
@@ -57,7 +48,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(tmp.path());
 
     framework::DataModule dm;
-    BenchForm form;
+    framework::HeadlessForm form{framework::ProgramTraits{}};
     form.attachDataModule(dm);
     dm.csq.setDatabase(QStringLiteral("SQDB.DB"));
     form.setDefinitionFolder(QStringLiteral(CATALOG_DIR));

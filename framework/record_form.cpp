@@ -443,7 +443,7 @@ void RecordForm::uqCtbl(int id) {
 
 // ---------------------------------------------------------------- start-up
 
-QString RecordForm::startupHelp(const QString& error) const {
+QString RecordForm::startupFailureText(const QString& error) {
     QString text = QStringLiteral("データベースを開けませんでした。\n") + error;
     if (error.contains(QLatin1String("AAATBN")) || error.contains(QLatin1String("AAATST")))
         text += QStringLiteral("\n\nSQDB.DB にテーブル一覧 (AAATBN, AAATST) がありません。"
@@ -464,7 +464,7 @@ void RecordForm::FormActivate() {
     } catch (const std::exception& e) {
         startFailed_ = true;
         const auto* err = dynamic_cast<const sys::Error*>(&e);
-        ui::dialogs().error(startupHelp(err ? err->text() : QString::fromUtf8(e.what())));
+        ui::dialogs().error(startupFailureText(err ? err->text() : QString::fromUtf8(e.what())));
     }
     retryArmed_ = false;
     inStartup_ = false;

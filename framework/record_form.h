@@ -120,6 +120,9 @@ public:
         bool done_ = false;
     };
 
+    // The text that tells of a failed start-up: the cause, and how to build a missing catalog.
+    static QString startupFailureText(const QString& error);
+
     // The failures the last catalog rebuild reported (empty when every line was stored).
     const QStringList& rebuildProblems() const { return rebuildProblems_; }
     // The definition folder of the catalog rebuild.
@@ -142,7 +145,6 @@ private:
     void lookupTable();
     void loadColumns();
     void rebuildCatalog();
-    QString startupHelp(const QString& error) const;
 
     ProgramTraits traits_;
     DataModule* dm_ = nullptr;

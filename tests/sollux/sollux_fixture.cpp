@@ -1,9 +1,11 @@
 // Sollux started on a ready database in a temporary directory.
 #include "tests/sollux/sollux_fixture.h"
 
-#include "tests/support/framework_fixture.h"
+#include "framework/headless_form.h"
 
 #include <QApplication>
+#include "tests/support/rows.h"
+
 #include <QDir>
 
 namespace testsupport {
@@ -23,7 +25,7 @@ void SolluxTest::TearDown() {
 
 void SolluxTest::makeCatalog() {
     framework::DataModule d;
-    BareForm f{framework::ProgramTraits{}};
+    framework::HeadlessForm f{framework::ProgramTraits{}};
     f.attachDataModule(d);
     d.csq.setDatabase(QStringLiteral("SQDB.DB"));
     f.setDefinitionFolder(QStringLiteral(CATALOG_DIR));
@@ -37,17 +39,6 @@ void SolluxTest::start() {
     ASSERT_TRUE(showActive(form->window().widget()));
 }
 
-QStringList SolluxTest::rows(const QString& sql) {
-    db::Query q(dm->csq);
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList vals;
-        for (int i = 0; i < q.fieldCount(); ++i) vals << (q.isNull(i) ? QStringLiteral("<null>") : q.asString(i));
-        out << vals.join(QLatin1Char('|'));
-    }
-    return out;
-}
+QStringList SolluxTest::rows(const QString& sql) { return tableRows(dm->csq, sql); }
 
 }  // namespace testsupport

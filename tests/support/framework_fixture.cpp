@@ -1,6 +1,8 @@
 // A framework form without a window over a database in a temporary directory.
 #include "tests/support/framework_fixture.h"
 
+#include "tests/support/rows.h"
+
 #include <QDir>
 
 namespace testsupport {
@@ -48,18 +50,7 @@ void FrameworkTest::shippedCatalog() {
     dialogs.messages.clear();
 }
 
-QStringList FrameworkTest::rows(const QString& sql) {
-    db::Query q(dm->csq);
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList vals;
-        for (int i = 0; i < q.fieldCount(); ++i) vals << (q.isNull(i) ? QStringLiteral("<null>") : q.asString(i));
-        out << vals.join(QLatin1Char('|'));
-    }
-    return out;
-}
+QStringList FrameworkTest::rows(const QString& sql) { return tableRows(dm->csq, sql); }
 
 void FrameworkTest::exec(const QString& sql) { dm->csq.execute(sql); }
 

@@ -1,0 +1,13 @@
+// Reading rows back in tests: each row as its values joined by "|", NULL shown as "<null>".
+#pragma once
+
+#include "platform/db/database.h"
+
+#include <QStringList>
+
+namespace testsupport {
+
+// The rows of sql on the connection, each as its values joined by "|".
+QStringList tableRows(db::Connection& c, const QString& sql);
+
+}  // namespace testsupport
