@@ -112,26 +112,25 @@ CsvWriteResult CsvTransfer::writeTable(const QString& table, const QString& orde
     const std::vector<ColumnDef> cols = form_.catalogColumns();
     const int n = static_cast<int>(cols.size());
     form_.ucSql(1);
-    db::Query& qw = form_.dm().qw;
-    qw.close();
-    qw.setSql(form_.sqw);
-    qw.open();
-    QString line;
-    for (int row = 0; row < qw.recordCount(); ++row) {
+    form_.dm().qw.close();
+    // The rows are streamed straight from the statement: values as the database renders them.
+    db::Statement rows = form_.dm().csq.prepare(form_.sqw);
+    const int shown = std::min(n, rows.columnCount());
+    std::string line;
+    while (rows.next()) {
+        ++result.rows;
         line.clear();
-        for (int c = 0; c < n && c < qw.fieldCount(); ++c) {
-            if (c > 0) line += QLatin1Char(',');
-            const QString v = qw.valueAt(row, c);
-            if (cols[static_cast<size_t>(c)].isText() && v.contains(QLatin1Char(',')) && c + 1 < n)
-                result.lossy << QStringLiteral("%1 行目 %2: 値にｶﾝﾏがあります").arg(row + 1).arg(cols[static_cast<size_t>(c)].name);
+        for (int c = 0; c < shown; ++c) {
+            if (c > 0) line += ',';
+            const std::string_view v = rows.text(c);
+            if (c + 1 < n && cols[static_cast<size_t>(c)].isText() && v.find(',') != std::string_view::npos)
+                result.lossy << QStringLiteral("%1 行目 %2: 値にｶﾝﾏがあります").arg(result.rows).arg(cols[static_cast<size_t>(c)].name);
             line += v;
         }
-        if (!file.writeLine(line))
-            result.lossy << QStringLiteral("%1 行目: CP932 で書けない文字を ? にしました").arg(row + 1);
+        if (!file.writeLineUtf8(line))
+            result.lossy << QStringLiteral("%1 行目: CP932 で書けない文字を ? にしました").arg(result.rows);
     }
     file.commit();
-    result.rows = qw.recordCount();
-    qw.close();
     return result;
 }
 

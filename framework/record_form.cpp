@@ -6,6 +6,7 @@
 #include "platform/sys/dates.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/textfile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 
@@ -327,6 +328,7 @@ void RecordForm::uexSql() {
     db::Connection& c = dm().csq;
     const bool batched = batchDepth_ > 0;
     static const QString point = QStringLiteral("uexsql");
+    ui::BusyCursor busy;
     try {
         if (batched) c.savepoint(point);
         c.execute(sqw);

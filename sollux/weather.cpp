@@ -91,6 +91,7 @@ bool TSolluxF::checkDateField(ui::Edit* e) {
 }
 
 void TSolluxF::reloadGrid(db::Query& q, const QString& table) {
+    ui::BusyCursor busy;
     stnm = table;
     ucSql(1);
     q.close();

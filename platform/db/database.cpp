@@ -293,6 +293,27 @@ void Statement::execute() {
     sqlite3_clear_bindings(stmt_);
 }
 
+bool Statement::next() {
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    conn_->requireOpen(sql_);
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    const QString message = rc == SQLITE_DONE ? QString() : errorMessage(sqlite3_db_handle(stmt_), rc);
+    sqlite3_reset(stmt_);
+    if (rc != SQLITE_DONE) throw DatabaseError(rc, message, sql_);
+    return false;
+}
+
+int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+std::string_view Statement::text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    if (!p) return {};
+    return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
+bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
 int Statement::parameterCount() const { return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0; }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -113,6 +114,14 @@ public:
     void execute();
     // Number of parameters.
     int parameterCount() const;
+    // Steps to the next result row: false (and reset) when there is none; raises DatabaseError.
+    bool next();
+    // The number of result columns.
+    int columnCount() const;
+    // A column of the current row as UTF-8 text (NULL as empty), valid until the next step.
+    std::string_view text(int col) const;
+    // Whether a column of the current row is NULL.
+    bool isNull(int col) const;
 
 private:
     Connection* conn_;

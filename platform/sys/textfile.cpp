@@ -88,7 +88,10 @@ std::optional<QString> Cp932::decode(std::string_view bytes) {
 
 bool Cp932::encode(const QString& text, std::string& out) {
     const QByteArray utf8 = text.toUtf8();
-    std::string_view view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    return encodeUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out);
+}
+
+bool Cp932::encodeUtf8(std::string_view view, std::string& out) {
     if (isAscii(view)) {
         out.append(view);
         return true;
@@ -242,8 +245,13 @@ TextWriter::~TextWriter() {
 }
 
 bool TextWriter::writeLine(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return writeLineUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+bool TextWriter::writeLineUtf8(std::string_view utf8) {
     if (impl_->fd < 0) fileError("Cannot write", impl_->target, EBADF);
-    bool complete = impl_->cp932.encode(text, impl_->pending);
+    bool complete = impl_->cp932.encodeUtf8(utf8, impl_->pending);
     impl_->pending += "\r\n";
     if (impl_->pending.size() >= Impl::chunk) impl_->flush();
     return complete;

@@ -27,6 +27,8 @@ public:
     // Appends the bytes of text to out; a character that code page 932 cannot hold is written
     // as '?' and the result is false.
     bool encode(const QString& text, std::string& out);
+    // The same for text given as UTF-8 bytes (valid UTF-8).
+    bool encodeUtf8(std::string_view utf8, std::string& out);
 
 private:
     struct Impl;
@@ -74,6 +76,8 @@ public:
 
     // Writes text and CR LF; returns false when a character could not be held (written as '?').
     bool writeLine(const QString& text);
+    // The same for a line given as UTF-8 bytes.
+    bool writeLineUtf8(std::string_view utf8);
     // Flushes, closes and renames over the target; raises FileError naming the path.
     void commit();
 

@@ -338,8 +338,13 @@ void Button::click() { static_cast<QPushButton*>(widget_)->click(); }
 // ---------------------------------------------------------------------------------------------
 // BusyCursor
 
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+// Only a program with windows has a cursor; the commands run without one.
+BusyCursor::BusyCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (shown_) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
 
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+BusyCursor::~BusyCursor() {
+    if (shown_) QApplication::restoreOverrideCursor();
+}
 
 }  // namespace ui

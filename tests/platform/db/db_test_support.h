@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_dir.h"
 
 #include <QString>
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-// Prints a QString in gtest's failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace dbtest {
 

@@ -166,3 +166,22 @@ TEST(StatementLifetime, OutlivingItsClosedConnectionIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement read row by row gives the texts the database renders, NULL as empty, and can run
+// again after it has been read to its end.
+TEST_F(DbTest, StatementStepsThroughRowsAndRunsAgain) {
+    conn.execute(QStringLiteral("create table t (a integer, b text, c real); "
+                                "insert into t values (1, 'ｱ,～', 21.0), (-2, NULL, NULL)"));
+    db::Statement s = conn.prepare(QStringLiteral("select a, b, c from t order by rowid"));
+    ASSERT_EQ(s.columnCount(), 3);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::string> seen;
+        while (s.next())
+            for (int c = 0; c < 3; ++c) seen.emplace_back(s.isNull(c) ? "<null>" : std::string(s.text(c)));
+        EXPECT_EQ(seen, (std::vector<std::string>{"1", "ｱ,～", "21.0", "-2", "<null>", "<null>"}));
+    }
+}
+
+}  // namespace
