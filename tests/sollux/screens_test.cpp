@@ -16,6 +16,10 @@ TEST_F(SolluxTest, RenderEveryTab) {
         const QString path = QDir(out).filePath(QStringLiteral("sollux-%1.png").arg(i + 1));
         EXPECT_TRUE(testsupport::renderToPng(form->window().widget(), path)) << path.toStdString();
     }
+    // The daylight panel with a row loaded for correction, every derived label showing.
+    form->pc->setActiveIndex(1);
+    form->ud2(2);
+    EXPECT_TRUE(testsupport::renderToPng(form->window().widget(), QDir(out).filePath(QStringLiteral("sollux-2-correction.png"))));
 }
 
 }  // namespace
