@@ -280,10 +280,10 @@ void TSolluxF::buildDaylightTab() {
     }
     const std::pair<ui::Label**, std::pair<const char*, int>> small[] = {
         {&c39dsL, {"c39dsL", 600}}, {&c40isL, {"c40isL", 672}}, {&c41tsL, {"c41tsL", 744}}};
-    for (const auto& [target, spec] : small) {
-        ui::Label* l = make<ui::Label>(p, QString::fromUtf8(spec.first), QString::fromUtf8(spec.first));
+    for (const auto& [target, place] : small) {
+        ui::Label* l = make<ui::Label>(p, QString::fromUtf8(place.first), QString::fromUtf8(place.first));
         l->setFont(ui::programFont(17));
-        l->setBounds(spec.second, 8, 70, 20);
+        l->setBounds(place.second, 8, 70, 20);
         l->setAlignment(ui::TextAlign::Right);
         *target = l;
     }

@@ -12,7 +12,7 @@ namespace testsupport {
 
 void SolluxTest::SetUp() {
     dir = std::make_unique<TempDir>();
-    makeCatalog();
+    buildShippedCatalog();
     dialogs.messages.clear();
     start();
 }
@@ -23,7 +23,7 @@ void SolluxTest::TearDown() {
     QApplication::processEvents();
 }
 
-void SolluxTest::makeCatalog() {
+void buildShippedCatalog() {
     framework::DataModule d;
     framework::HeadlessForm f{framework::ProgramTraits{}};
     f.attachDataModule(d);

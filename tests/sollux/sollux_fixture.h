@@ -15,12 +15,13 @@
 
 namespace testsupport {
 
+// Builds the shipped catalog into SQDB.DB of the current directory.
+void buildShippedCatalog();
+
 class SolluxTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Builds the shipped catalog into SQDB.DB of the temporary directory.
-    static void makeCatalog();
     // Creates the form and the data module and shows the window; start-up runs on activation.
     void start();
     // The rows of a statement on the program's own connection, values joined by "|".

@@ -1,7 +1,6 @@
 // Start-up of the real window: a database without a catalog is told once, with how to build it,
 // and retried only when the user comes back to the window; a later activation changes nothing.
-#include "framework/headless_form.h"
-#include "sollux/sollux_form.h"
+#include "tests/sollux/sollux_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_dialogs.h"
@@ -46,14 +45,7 @@ TEST(SolluxStartup, LaterActivationsDoNotRepeatTheSetUp) {
     testsupport::TempDir dir;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FixedClock clock{std::chrono::year(2022) / 10 / 20};
-    {
-        framework::DataModule d;
-        framework::HeadlessForm f{framework::ProgramTraits{}};
-        f.attachDataModule(d);
-        d.csq.setDatabase(QStringLiteral("SQDB.DB"));
-        f.setDefinitionFolder(QStringLiteral(CATALOG_DIR));
-        f.uqTst(3);
-    }
+    testsupport::buildShippedCatalog();
     std::optional<sollux::Tdm> dm;
     sollux::TSolluxF form;
     dm.emplace();
