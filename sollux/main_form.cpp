@@ -97,7 +97,7 @@ void TSolluxF::buildWindow() {
     a0P->setColor(ui::colors::aqua());
     a0P->setBevelLowered(true);
     a0P->setCaption(QStringLiteral("a0P"));
-    a01BB = make<ui::Button>(a0P->widget(), QStringLiteral("a01BB"), QStringLiteral("閉じる(&C)"));
+    a01BB = make<ui::Button>(a0P->widget(), QStringLiteral("a01BB"), QStringLiteral("閉じる"));
     a01BB->setBounds(902 - 130 - 8, 7, 130, 25);
     a01BB->setAnchorRight();
     a01BB->setTabStop(false);

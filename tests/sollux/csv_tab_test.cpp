@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 
 using testsupport::SolluxTest;
 using testsupport::press;
@@ -53,6 +54,19 @@ TEST_F(SolluxTest, DaylightButtonsRoundTrip) {
     EXPECT_EQ(rows(QStringLiteral("select * from ATNHD")), before);
     EXPECT_EQ(form->c12tkE->text(), QStringLiteral("仮地名"));
     EXPECT_EQ(form->c21modL->caption(), QStringLiteral("新規"));
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+C on the CSV tab writes the daylight table: no other control of the window claims the key.
+TEST_F(SolluxTest, AltCOnTheCsvTabWritesTheDaylightTable) {
+    form->pc->setActiveIndex(2);
+    form->d01wtB->setFocus();
+    press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QFile::exists(QDir::current().filePath(QStringLiteral("天気/CSV/日長.CSV"))));
+    EXPECT_TRUE(form->window().widget()->isVisible());
 }
 
 }  // namespace

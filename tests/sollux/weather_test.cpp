@@ -223,3 +223,12 @@ TEST_F(SolluxTest, EmptyWeatherTableLeavesTheDateEmptyAndStepsFromToday) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolluxTest, CloseButtonClosesTheWindow) {
+    form->a01BB->click();
+    EXPECT_FALSE(form->window().widget()->isVisible());
+}
+
+}  // namespace
