@@ -12,6 +12,7 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QPainter>
 #include <QShortcutEvent>
 #include <cstdio>
@@ -278,6 +279,16 @@ void Panel::setBevelLowered(bool on) {
 
 // ---------------------------------------------------------------------------------------------
 // Label
+
+StatusBar::StatusBar(Form& form, QWidget* parent, const QString& name)
+    : Control(&form, new QStatusBar(parent), name) {
+    static_cast<QStatusBar*>(widget_)->setSizeGripEnabled(false);
+    widget_->setFocusPolicy(Qt::NoFocus);
+}
+
+void StatusBar::setText(const QString& text) { static_cast<QStatusBar*>(widget_)->showMessage(text); }
+
+QString StatusBar::text() const { return static_cast<QStatusBar*>(widget_)->currentMessage(); }
 
 Label::Label(Form& form, QWidget* parent, const QString& name, const QString& caption)
     : Control(&form, new QLabel(parent), name) {

@@ -1,5 +1,5 @@
 // The window controls the programs use, as thin wrappers that own their Qt widget:
-// Form, Panel, Label, Edit, Button, PageControl (with its pages) and DbGrid, plus the event
+// Form, Panel, Label, Edit, Button, StatusBar, PageControl (with its pages) and DbGrid, plus the event
 // boundary that shows an exception leaving a handler in the error box.
 //
 // Implemented: absolute placement and top/bottom/client alignment, captions, colours, fonts in
@@ -125,6 +125,14 @@ public:
     Handler onEnter;
     Handler onExit;
     KeyHandler onKeyDown;
+};
+
+// A status bar: one line of text along the bottom of the window.
+class StatusBar : public Control {
+public:
+    StatusBar(Form& form, QWidget* parent, const QString& name);
+    void setText(const QString& text);
+    QString text() const;
 };
 
 // A push button; "&R" in the caption makes Alt+R press it.
