@@ -1,6 +1,6 @@
-// The window controls the programs use, as thin wrappers that own their Qt widget:
-// Form, Panel, Label, Edit, Button, StatusBar, PageControl (with its pages) and DbGrid, plus the event
-// boundary that shows an exception leaving a handler in the error box.
+// The window controls the programs use, as thin wrappers that own their Qt widget: Form, Panel,
+// Label, Edit, Button, StatusBar, PageControl (with its pages) and DbGrid, plus the event boundary
+// that shows an exception leaving a handler in the error box.
 //
 // Implemented: absolute placement and top/bottom/client alignment, captions, colours, fonts in
 // pixels, the input mode of an edit (closed turns the input method off; half-width katakana leaves
