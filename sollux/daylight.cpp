@@ -162,16 +162,9 @@ void TSolluxF::uq2(int id) {
         sa(32) = c21modL->caption() == QStringLiteral("修正") ? daylightMemo_ : QString();
         return;
     }
-    case 5: {  // the next record number into c11cntL
-        db::Query& qw = dm().qw;
-        qw.close();
-        qw.setSql(QStringLiteral(" select Max(CNT) as CNT from ATNHD "));
-        qw.open();
-        const std::int32_t top = qw.recordCount() == 0 || qw.isNull(0) ? 0 : qw.asInteger(0);
-        qw.close();
-        c11cntL->setCaption(QString::number(sys::add(top, 1)));
+    case 5:  // the next record number into c11cntL
+        c11cntL->setCaption(nextRecordNumber(QStringLiteral(" select Max(CNT) as CNT from ATNHD ")));
         return;
-    }
     default:
         return;
     }
@@ -185,18 +178,7 @@ void TSolluxF::wireDaylightTab() {
                      {"IDO", "緯度"}, {"KDO", "経度"}});
     dg2->setColumnInputMode(QStringLiteral("TNAM"), ui::InputMode::HalfKatakana);
     dg2->onDrawCell = [this](int row, int col, bool current) { return dg2DrawColumnCell(row, col, current); };
-    dg2->onEnter = [this] { a0P->setCaption(QStringLiteral("F3ｷｰでﾃﾞｰﾀ修正します")); };
-    dg2->onExit = [this] { a0P->setCaption(QString()); };
-    dg2->onKeyDown = [this](int& key, int) {
-        if (key == ui::vk::Escape) {
-            key = 0;
-            c25dtE->setFocus();
-        } else if (key == ui::vk::F3) {
-            key = 0;
-            ud2(2);
-            c25dtE->setFocus();
-        }
-    };
+    wireGrid(dg2, c25dtE, [this] { ud2(2); });
 
     struct FieldRule {
         ui::Edit* edit;

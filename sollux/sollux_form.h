@@ -7,6 +7,7 @@
 #include "sollux/data.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,10 @@ private:
     // The date of the query's current row plus one day, or the empty text when the query has no
     // row; raises a conversion error when the row's date is not a date.
     QString nextDate(db::Query& q);
+    // The highest record number that maxSql returns, plus one (an empty table gives 1).
+    QString nextRecordNumber(const QString& maxSql);
+    // A grid's hint and keys: Esc back to the date field, F3 loads the row and goes there.
+    void wireGrid(ui::DbGrid* grid, ui::Edit* dateField, const std::function<void()>& loadRow);
     // Reloads a grid's query from the builder's SELECT and sizes its columns from the catalog.
     void reloadGrid(db::Query& q, const QString& table);
 

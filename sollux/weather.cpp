@@ -106,6 +106,31 @@ void TSolluxF::reloadGrid(db::Query& q, const QString& table) {
         q.setDisplayWidth(i, cols.isNull(dpw) ? 0 : cols.asInteger(dpw));
 }
 
+QString TSolluxF::nextRecordNumber(const QString& maxSql) {
+    db::Query& qw = dm().qw;
+    qw.close();
+    qw.setSql(maxSql);
+    qw.open();
+    const std::int32_t top = qw.recordCount() == 0 || qw.isNull(0) ? 0 : qw.asInteger(0);
+    qw.close();
+    return QString::number(sys::add(top, 1));
+}
+
+void TSolluxF::wireGrid(ui::DbGrid* grid, ui::Edit* dateField, const std::function<void()>& loadRow) {
+    grid->onEnter = [this] { a0P->setCaption(kGridHint); };
+    grid->onExit = [this] { a0P->setCaption(QString()); };
+    grid->onKeyDown = [dateField, loadRow](int& key, int) {
+        if (key == ui::vk::Escape) {
+            key = 0;
+            dateField->setFocus();
+        } else if (key == ui::vk::F3) {
+            key = 0;
+            loadRow();
+            dateField->setFocus();
+        }
+    };
+}
+
 // ---------------------------------------------------------------- weather panel and table
 
 void TSolluxF::ud1(int id) {
@@ -179,16 +204,9 @@ void TSolluxF::uq1(int id) {
             sa(slot++) = e->text();
         return;
     }
-    case 5: {  // the next record number into b11cntL
-        db::Query& qw = dm().qw;
-        qw.close();
-        qw.setSql(QStringLiteral(" select Max(CNT) as CNT from ATNKI "));
-        qw.open();
-        const std::int32_t top = qw.recordCount() == 0 || qw.isNull(0) ? 0 : qw.asInteger(0);
-        qw.close();
-        b11cntL->setCaption(QString::number(sys::add(top, 1)));
+    case 5:  // the next record number into b11cntL
+        b11cntL->setCaption(nextRecordNumber(QStringLiteral(" select Max(CNT) as CNT from ATNKI ")));
         return;
-    }
     default:
         return;
     }
@@ -203,18 +221,7 @@ void TSolluxF::wireWeatherTab() {
     for (const char* f : {"ATEN", "HTEN", "YTEN", "TYO", "TNAM"})
         dg1->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
     dg1->onDrawCell = [this](int row, int col, bool current) { return dg1DrawColumnCell(row, col, current); };
-    dg1->onEnter = [this] { a0P->setCaption(kGridHint); };
-    dg1->onExit = [this] { a0P->setCaption(QString()); };
-    dg1->onKeyDown = [this](int& key, int) {
-        if (key == ui::vk::Escape) {
-            key = 0;
-            b12dtE->setFocus();
-        } else if (key == ui::vk::F3) {
-            key = 0;
-            ud1(2);
-            b12dtE->setFocus();
-        }
-    };
+    wireGrid(dg1, b12dtE, [this] { ud1(2); });
 
     struct FieldRule {
         ui::Edit* edit;
