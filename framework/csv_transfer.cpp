@@ -104,15 +104,17 @@ void CsvTransfer::run(int id) {
 }
 
 CsvWriteResult CsvTransfer::writeTable(const QString& table, const QString& order, const QString& path) {
-    CsvWriteResult result;
     sys::TextWriter file(sys::toPath(path));
+    return writeRows(table, order, file);
+}
+
+CsvWriteResult CsvTransfer::writeRows(const QString& table, const QString& order, sys::TextWriter& file) {
+    CsvWriteResult result;
     form_.stnm = table;
     form_.swh = order;
-    // The catalog is read before the rows: its lookup may run in the work query.
-    const std::vector<ColumnDef> cols = form_.catalogColumns();
-    const int n = static_cast<int>(cols.size());
     form_.ucSql(1);
-    form_.dm().qw.close();
+    const std::vector<ColumnDef> cols = form_.loadedColumns();
+    const int n = static_cast<int>(cols.size());
     // The rows are streamed straight from the statement: values as the database renders them.
     db::Statement rows = form_.dm().csq.prepare(form_.sqw);
     const int shown = std::min(n, rows.columnCount());
@@ -135,18 +137,21 @@ CsvWriteResult CsvTransfer::writeTable(const QString& table, const QString& orde
 }
 
 void CsvTransfer::write(const CsvTable& t) {
-    const QString path = QDir(folder()).filePath(t.file);
+    const std::filesystem::path path = sys::toPath(QDir(folder()).filePath(t.file));
+    // Mirta and Sollux make the file before their message, so a file that cannot be made stops
+    // there; Bolk tells first. Either way the old file is replaced only when the new one is whole.
+    std::optional<sys::TextWriter> file;
     if (program_.style == CsvProgram::Style::OpenFirst) {
-        // The file is created before the message, so a file that cannot be made stops here.
-        { sys::TextWriter probe(sys::toPath(path)); }
-        ui::dialogs().message(path + program_.writeStart);
+        file.emplace(path);
+        ui::dialogs().message(sys::fromPath(path) + program_.writeStart);
     } else {
         ui::dialogs().message(program_.writeStart);
         form_.dm().qw.close();
+        file.emplace(path);
     }
     {
         ui::BusyCursor busy;
-        lastWrite_ = writeTable(t.table, t.order, path);
+        lastWrite_ = writeRows(t.table, t.order, *file);
     }
     ui::dialogs().message(program_.writeDone);
     if (!lastWrite_.lossy.isEmpty())

@@ -76,6 +76,7 @@ public:
 
 private:
     void write(const CsvTable& t);
+    CsvWriteResult writeRows(const QString& table, const QString& order, sys::TextWriter& file);
     CsvReadResult store(const QString& table, const sys::TextReader& file);
     void read(const CsvTable& t);
 

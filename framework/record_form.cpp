@@ -80,6 +80,12 @@ std::vector<ColumnDef> RecordForm::catalogColumns() {
         if (it != batchCatalog_.end()) return it->second;
     }
     loadColumns();
+    std::vector<ColumnDef> cols = loadedColumns();
+    if (batchDepth_ > 0) batchCatalog_[stnm] = cols;
+    return cols;
+}
+
+std::vector<ColumnDef> RecordForm::loadedColumns() {
     db::Query& q = dm().qst;
     std::vector<ColumnDef> cols;
     cols.reserve(static_cast<size_t>(q.recordCount()));
@@ -96,7 +102,6 @@ std::vector<ColumnDef> RecordForm::catalogColumns() {
         cols.push_back(std::move(c));
     }
     q.first();
-    if (batchDepth_ > 0) batchCatalog_[stnm] = cols;
     return cols;
 }
 

@@ -102,6 +102,8 @@ public:
 
     // The catalogued columns of the current table (stnm), read once per batch, else each call.
     std::vector<ColumnDef> catalogColumns();
+    // The columns that qst holds, as the last statement build or column load left it.
+    std::vector<ColumnDef> loadedColumns();
 
     // One user action that writes many rows as one transaction: each statement run through
     // uexSql inside it is undone alone when it fails; the catalog is read once. Destroyed without
