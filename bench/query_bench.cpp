@@ -1,7 +1,7 @@
 // query_bench [ROWS...]: opens a query over a weather-like table of ROWS rows (100,000 and
 // 1,000,000 by default), moves to the last row and reads a grid's visible window of rows, and in
-// the same run does the same work directly through the SQLite C API (a count, then the window by
-// LIMIT and OFFSET). Also times a locate of a middle row and reports the peak resident memory.
+// the same run does the same work directly through the SQLite C API (a count, then the last rows
+// in the reversed order). Also times a locate of a middle row and reports the peak resident memory.
 #include "bench/best_time.h"
 #include "platform/db/database.h"
 
@@ -80,20 +80,15 @@ std::size_t throughQuery(db::Query& q) {
     return chars;
 }
 
-// The same work directly: the count of the statement, then the window by LIMIT and OFFSET.
+// The same work directly: the count of the table, then the window as a program written for the
+// C API would read it, the last rows in the reversed order (the rows are the same).
 std::size_t direct(sqlite3* db) {
-    const QByteArray select(kSelect);
     sqlite3_stmt* s = nullptr;
-    check(db, sqlite3_prepare_v2(db, ("SELECT count(*) FROM (" + select + ")").constData(), -1, &s,
-                                 nullptr),
-          SQLITE_OK);
+    check(db, sqlite3_prepare_v2(db, "SELECT count(*) FROM w", -1, &s, nullptr), SQLITE_OK);
     check(db, sqlite3_step(s), SQLITE_ROW);
-    const int count = sqlite3_column_int(s, 0);
     sqlite3_finalize(s);
-    check(db, sqlite3_prepare_v2(db, (select + " LIMIT ? OFFSET ?").constData(), -1, &s, nullptr),
-          SQLITE_OK);
+    check(db, sqlite3_prepare_v2(db, "SELECT * FROM w ORDER BY d DESC LIMIT ?", -1, &s, nullptr), SQLITE_OK);
     sqlite3_bind_int(s, 1, kVisibleRows);
-    sqlite3_bind_int(s, 2, std::max(0, count - kVisibleRows));
     std::size_t chars = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(s); ++c) {

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -437,6 +439,131 @@ QString statementCore(sqlite3_stmt* stmt) {
 // was reset between reads, so that running it again reads the same result.
 bool isRetryable(int code) { return code == SQLITE_ABORT_ROLLBACK || (code & 0xff) == SQLITE_SCHEMA; }
 
+// A plain SELECT that ends in its ORDER BY clause: the text before the clause, and each term of
+// the clause without its direction, with whether it sorts descending.
+struct OrderedSelect {
+    QString head;
+    std::vector<std::pair<QString, bool>> terms;
+};
+
+// A word of the statement outside parentheses, literals and comments, upper-cased.
+struct TopWord {
+    QString upper;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// Splits sql into its head and ORDER BY terms when it is one SELECT whose top level ends in
+// "ORDER BY term [ASC|DESC], ...", with no compound part, grouping, DISTINCT, window clause,
+// LIMIT or comment after the clause; nullopt for anything else. The split is only ever used to
+// read the same rows in the opposite order, so nullopt merely keeps the forward reading.
+std::optional<OrderedSelect> splitOrder(const QString& sql) {
+    std::vector<TopWord> words;
+    std::vector<qsizetype> commas;
+    qsizetype lastComment = -1;
+    int depth = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            ++i;
+            while (i < n) {
+                if (sql[i] == close) {
+                    if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            if (i >= n) return std::nullopt;
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            lastComment = i;
+            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            lastComment = i;
+            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (close < 0) return std::nullopt;
+            i = close + 2;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0) return std::nullopt;
+            ++i;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            commas.push_back(i++);
+        } else if (isWordChar(c)) {
+            const qsizetype begin = i;
+            while (i < n && isWordChar(sql[i])) ++i;
+            if (depth == 0) words.push_back(TopWord{sql.mid(begin, i - begin).toUpper(), begin, i});
+        } else {
+            ++i;
+        }
+    }
+    if (depth != 0 || words.empty() || words.front().upper != QLatin1String("SELECT")) return std::nullopt;
+    static const QStringList refused = {QStringLiteral("UNION"),  QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+                                        QStringLiteral("GROUP"),  QStringLiteral("DISTINCT"),  QStringLiteral("WINDOW"),
+                                        QStringLiteral("LIMIT"),  QStringLiteral("OFFSET"),    QStringLiteral("NULLS"),
+                                        QStringLiteral("VALUES")};
+    std::optional<std::size_t> order;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        if (refused.contains(words[w].upper)) return std::nullopt;
+        if (words[w].upper == QLatin1String("ORDER") && w + 1 < words.size() && words[w + 1].upper == QLatin1String("BY"))
+            order = w;
+    }
+    if (!order) return std::nullopt;
+    const qsizetype termsBegin = words[*order + 1].end;
+    if (lastComment >= termsBegin) return std::nullopt;
+
+    OrderedSelect out;
+    out.head = sql.left(words[*order].begin);
+    std::vector<qsizetype> bounds{termsBegin};
+    for (qsizetype comma : commas)
+        if (comma > termsBegin) bounds.push_back(comma + 1);
+    bounds.push_back(n + 1);
+    for (std::size_t t = 0; t + 1 < bounds.size(); ++t) {
+        const qsizetype begin = bounds[t];
+        const qsizetype end = bounds[t + 1] - 1;  // the comma, or the end of the text
+        QString term = sql.mid(begin, end - begin).trimmed();
+        bool desc = false;
+        for (const TopWord& w : words) {
+            if (w.begin < begin || w.end > end) continue;
+            if (sql.mid(w.end, end - w.end).trimmed().isEmpty() &&
+                (w.upper == QLatin1String("ASC") || w.upper == QLatin1String("DESC"))) {
+                desc = w.upper == QLatin1String("DESC");
+                term = sql.mid(begin, w.begin - begin).trimmed();
+            }
+        }
+        if (term.isEmpty()) return std::nullopt;
+        out.terms.emplace_back(term, desc);
+    }
+    return out;
+}
+
+// The ORDER BY clause of terms, each in its own direction or reversed, then the rowid in the
+// same sense, so that rows equal in every term still come in one repeatable order both ways.
+QString orderClause(const std::vector<std::pair<QString, bool>>& terms, bool reversed) {
+    QStringList parts;
+    for (const auto& [term, desc] : terms)
+        parts << term + (desc != reversed ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    parts << (reversed ? QStringLiteral("rowid DESC") : QStringLiteral("rowid ASC"));
+    return QStringLiteral("\nORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+// A number that changes whenever the database file does, through this connection or another
+// (SQLite's data version of the main file and this connection's change count).
+std::pair<std::int64_t, unsigned> dataVersion(sqlite3* db) {
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return {sqlite3_total_changes64(db), version};
+}
+
 }  // namespace
 
 void Query::StatementCloser::operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
@@ -495,14 +622,37 @@ void Query::open() {
     // else (a pragma, a statement that writes) cannot be wrapped and is read whole, once.
     StatementPtr counter;
     StatementPtr reader;
+    StatementPtr backReader;
     if (sqlite3_stmt_readonly(stmt.get()) && count > 0) {
-        try {
-            counter = prepareBound(QStringLiteral("SELECT count(*) FROM (\n%1\n)").arg(core_));
-            reader = prepareBound(
-                QStringLiteral("SELECT * FROM (\n%1\n) LIMIT -1 OFFSET ?").arg(core_));
-            if (sqlite3_column_count(reader.get()) != count) reader.reset();
-        } catch (const DatabaseError&) {
-            reader.reset();
+        // A statement ending in its ORDER BY is also read from its end, in the reversed order, so
+        // that the rows near the end cost no skip over the whole result; its count leaves the
+        // order out. The row id added to both orders makes them exact mirrors of each other.
+        if (const std::optional<OrderedSelect> ordered = splitOrder(core_)) {
+            try {
+                const QString forward = ordered->head + orderClause(ordered->terms, false);
+                reader = prepareBound(forward + QStringLiteral("\nLIMIT -1 OFFSET ?"));
+                backReader = prepareBound(ordered->head + orderClause(ordered->terms, true) +
+                                          QStringLiteral("\nLIMIT -1 OFFSET ?"));
+                counter = prepareBound(QStringLiteral("SELECT count(*) FROM (\n%1\n)").arg(ordered->head));
+                if (sqlite3_column_count(reader.get()) != count || sqlite3_column_count(backReader.get()) != count)
+                    throw DatabaseError(SQLITE_ERROR, QString(), sql_);
+                core_ = forward;
+            } catch (const DatabaseError&) {
+                // Not a statement the row id can order (a join, a view): read forward only.
+                reader.reset();
+                backReader.reset();
+                counter.reset();
+            }
+        }
+        if (!reader) {
+            try {
+                counter = prepareBound(QStringLiteral("SELECT count(*) FROM (\n%1\n)").arg(core_));
+                reader = prepareBound(
+                    QStringLiteral("SELECT * FROM (\n%1\n) LIMIT -1 OFFSET ?").arg(core_));
+                if (sqlite3_column_count(reader.get()) != count) reader.reset();
+            } catch (const DatabaseError&) {
+                reader.reset();
+            }
         }
     }
     try {
@@ -517,6 +667,8 @@ void Query::open() {
                                     sql_);
             count_ = static_cast<int>(rows);
             reader_ = std::move(reader);
+            backReader_ = std::move(backReader);
+            openVersion_ = dataVersion(db);
             wholeResult_ = false;
             if (count_ > 0) readPages(0, 1);
         } else {
@@ -527,6 +679,7 @@ void Query::open() {
         columns_.clear();
         pages_.clear();
         reader_.reset();
+        backReader_.reset();
         count_ = 0;
         throw;
     }
@@ -581,38 +734,35 @@ void Query::readAll(sqlite3_stmt* stmt) {
     pages_.push_back(std::move(page));
 }
 
-// Reads pages [firstPage, firstPage + pages) with one run of the reader from their offset, then
-// resets it, so that no read stays open between calls; drops the pages used longest ago beyond
-// kCachedPages. Raises DatabaseError.
+// Reads pages [firstPage, firstPage + pages) with one run of a reader, then resets it, so that no
+// read stays open between calls; drops the pages used longest ago beyond kCachedPages. Pages
+// nearer the end than the start are read from the end in the reversed order while the database is
+// as it was at open (after a change a stale query reads forward, as it always did). Raises
+// DatabaseError.
 void Query::readPages(int firstPage, int pages) const {
     sqlite3* db = conn_->requireUsable(sql_);
-    sqlite3_stmt* stmt = reader_.get();
     const int firstRow = firstPage * kPageRows;
     const int endRow = static_cast<int>(
         std::min<std::int64_t>(count_, std::int64_t{firstRow} + std::int64_t{pages} * kPageRows));
-    std::vector<Page> read;
+    const int rows = endRow - firstRow;
+    const bool backward = backReader_ && count_ - endRow < firstRow && dataVersion(db) == openVersion_;
+    sqlite3_stmt* stmt = backward ? backReader_.get() : reader_.get();
+    const std::size_t width = columns_.size();
+
+    // The rows in the reader's order; a row the reader no longer has (deleted since open) reads
+    // as NULL until the query is opened again.
+    std::vector<Cell> cells;
     for (int attempt = 0;; ++attempt) {
-        read.clear();
+        cells.clear();
+        cells.reserve(static_cast<std::size_t>(rows) * width);
         sqlite3_reset(stmt);
-        const int rc = sqlite3_bind_int64(stmt, sqlite3_bind_parameter_count(stmt), firstRow);
+        const int rc = sqlite3_bind_int64(stmt, sqlite3_bind_parameter_count(stmt),
+                                          backward ? count_ - endRow : firstRow);
         if (rc != SQLITE_OK) fail(db, rc, sql_);
         int step = SQLITE_ROW;
-        for (int row = firstRow; row < endRow; row += kPageRows) {
-            Page page;
-            page.first = row;
-            page.rows = std::min(kPageRows, endRow - row);
-            page.cells.reserve(static_cast<std::size_t>(page.rows) * columns_.size());
-            for (int r = 0; r < page.rows; ++r) {
-                if (step == SQLITE_ROW) step = sqlite3_step(stmt);
-                if (step == SQLITE_ROW) {
-                    readRow(stmt, page.cells);
-                } else {
-                    // Rows deleted since open read as NULL until the query is opened again.
-                    page.cells.resize(page.cells.size() + columns_.size());
-                }
-            }
-            read.push_back(std::move(page));
-            if (step != SQLITE_ROW && step != SQLITE_DONE) break;
+        for (int r = 0; r < rows && step == SQLITE_ROW; ++r) {
+            step = sqlite3_step(stmt);
+            if (step == SQLITE_ROW) readRow(stmt, cells);
         }
         if (step == SQLITE_ROW || step == SQLITE_DONE) break;
         const QString message = errorMessage(db, step);
@@ -620,8 +770,18 @@ void Query::readPages(int firstPage, int pages) const {
         if (attempt > 0 || !isRetryable(step)) conn_->raise(step, message, sql_);
     }
     sqlite3_reset(stmt);
+    cells.resize(static_cast<std::size_t>(rows) * width);
 
-    for (Page& page : read) {
+    for (int first = firstRow; first < endRow; first += kPageRows) {
+        Page page;
+        page.first = first;
+        page.rows = std::min(kPageRows, endRow - first);
+        page.cells.reserve(static_cast<std::size_t>(page.rows) * width);
+        for (int row = first; row < first + page.rows; ++row) {
+            const int at = backward ? endRow - 1 - row : row - firstRow;
+            const auto from = cells.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(at) * width);
+            std::move(from, from + static_cast<std::ptrdiff_t>(width), std::back_inserter(page.cells));
+        }
         page.used = ++useClock_;
         pages_.push_back(std::move(page));
     }
@@ -685,6 +845,7 @@ void Query::close() noexcept {
     columns_.clear();
     pages_.clear();
     reader_.reset();
+    backReader_.reset();
     edits_.clear();
     core_.clear();
     count_ = 0;

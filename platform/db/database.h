@@ -183,8 +183,12 @@ struct Column {
 // so memory stays bounded whatever the size of the result. A page is read by running the
 // statement again from the page's offset: the order of its rows must be the same each time,
 // which holds for a unique ORDER BY and, without one, for SQLite's repeatable order of one plan
-// over unchanged data. The count and the rows are those of the data at open(): reopen after
-// writing. A statement that cannot be read that way (not a plain SELECT) is read whole at open.
+// over unchanged data. A SELECT of one table that ends in its ORDER BY is read with the row id
+// added as the last sort term (rows equal in every term come in row id order), and pages nearer
+// the end than the start are read from the end in the reversed order, so reaching the last rows
+// costs no skip over the whole result. The count and the rows are those of the data at open():
+// reopen after writing. A statement that cannot be read that way (not a plain SELECT) is read
+// whole at open.
 // The cursor follows the classic dataset rules: after open, bof is set and eof only when empty;
 // moving past either end sets the flag and leaves the cursor on the end row.
 class Query {
@@ -307,7 +311,9 @@ private:
     QString core_;           // the statement without its closing semicolon, to wrap in others
     bool wholeResult_ = false;  // every row is held (a statement that cannot be read in pages)
     int count_ = 0;
-    mutable StatementPtr reader_;  // the statement from a bound offset
+    mutable StatementPtr reader_;      // the statement from a bound offset
+    mutable StatementPtr backReader_;  // ... in the reversed order, from the end; null when unknown
+    std::pair<std::int64_t, unsigned> openVersion_{};  // the database's version at open
     mutable std::vector<Page> pages_;
     mutable std::uint64_t useClock_ = 0;
     mutable int lastRead_ = -1;  // the first page of the last read, and how many it took

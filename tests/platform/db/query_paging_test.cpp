@@ -3,6 +3,8 @@
 // without a unique order, and the bound on the rows held.
 #include "db_test_support.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,6 +234,20 @@ const OrderCase orderCases[] = {
     {"CommonTableExpression", "WITH w AS (SELECT i, d FROM t WHERE d > 2) SELECT d, i FROM w"},
     {"Expressions", "SELECT i * 0.5, NULL, CAST(i AS TEXT) || 'x' FROM t ORDER BY i DESC"},
     {"NotASelect", "PRAGMA table_info(t)"},
+    // Read from the end in the reversed order: terms with directions, collations, commas and
+    // parentheses of their own, and order words inside literals and comments.
+    {"NonUniqueDescendingThenUnique", "SELECT d, i FROM t ORDER BY d DESC, s"},
+    {"TermsWithCommasAndCollation", "SELECT d, s, i FROM t ORDER BY coalesce(d, 0) DESC, s COLLATE NOCASE ASC"},
+    {"CommentBeforeTheOrder", "SELECT i, s FROM t /* all, (rows) ORDER BY */ WHERE s <> 'x' ORDER BY i"},
+    {"OrderWordsInLiterals", "SELECT i, 'ORDER BY s DESC' AS \"order by\" FROM t WHERE s <> ')' ORDER BY i DESC"},
+    {"OrderByResultColumnNumber", "SELECT s, i FROM t ORDER BY 2 DESC"},
+    // Read forwards only: what the reversed order could change.
+    {"Limited", "SELECT i FROM t ORDER BY i LIMIT 9000 OFFSET 3"},
+    {"Grouped", "SELECT d, count(*) FROM t GROUP BY d ORDER BY d"},
+    {"Distinct", "SELECT DISTINCT d FROM t ORDER BY d DESC"},
+    {"JoinWithoutOneRowId", "SELECT a.i, b.s FROM t a JOIN t b ON b.i = a.i ORDER BY a.i DESC"},
+    {"Compound", "SELECT i FROM t WHERE d = 1 UNION ALL SELECT i FROM t WHERE d = 2 ORDER BY 1"},
+    {"OrderOnlyInASubquery", "SELECT i, s FROM (SELECT * FROM t ORDER BY i DESC)"},
 };
 
 class Orders : public ::testing::TestWithParam<OrderCase>, protected BigTable {};
@@ -269,6 +285,63 @@ TEST_P(Orders, ReadInPagesAsInOnePass) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Orders, ::testing::ValuesIn(orderCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Counts SQLite's virtual machine steps, in units of 100, while it is installed.
+struct StepCounter {
+    explicit StepCounter(db::Connection& c) : conn(c) {
+        sqlite3_progress_handler(conn.handle(), 100, &StepCounter::tick, this);
+    }
+    ~StepCounter() { sqlite3_progress_handler(conn.handle(), 0, nullptr, nullptr); }
+    static int tick(void* self) {
+        ++static_cast<StepCounter*>(self)->ticks;
+        return 0;
+    }
+    db::Connection& conn;
+    long ticks = 0;
+};
+
+TEST_F(Paging, TheLastRowsCostNoMoreThanTheSecondPage) {
+    q.setSql(QStringLiteral("SELECT i, s FROM t WHERE d >= 0 ORDER BY i"));
+    q.open();
+    long second = 0;
+    long last = 0;
+    {
+        StepCounter steps(conn);
+        EXPECT_EQ(q.valueAt(kPage, 0), textOf(kPage));
+        second = steps.ticks;
+    }
+    {
+        StepCounter steps(conn);
+        q.last();
+        EXPECT_EQ(q.asString(0), textOf(kRows - 1));
+        EXPECT_EQ(q.valueAt(kRows - kPage, 0), textOf(kRows - kPage));
+        last = steps.ticks;
+    }
+    // Skipping every row before the last pages would take many times the second page's work.
+    EXPECT_LE(last, 2 * second + 1) << "second page " << second << ", last pages " << last;
+}
+
+TEST_F(Paging, AQueryNotReopenedAfterAnInsertKeepsReadingTheRowsOfItsOpen) {
+    // A row added after open at the end of the order must not shift the rows read from the end.
+    conn.execute(QStringLiteral("INSERT INTO t (i, s, d) VALUES (%1, 'new', 0)").arg(kRows + 1));
+    for (int row : {kRows - 1, kRows - kPage, kRows / 2 + kPage, 0}) EXPECT_EQ(q.valueAt(row, 0), textOf(row)) << row;
+    EXPECT_EQ(q.recordCount(), kRows);
+    q.open();
+    EXPECT_EQ(q.recordCount(), kRows + 1);
+    q.last();
+    EXPECT_EQ(q.asString(0), textOf(kRows));
+}
+
+TEST_F(Paging, ATableWithoutRowIdsIsReadInPagesForwards) {
+    conn.execute(QStringLiteral("CREATE TABLE k (a INTEGER PRIMARY KEY, b TEXT) WITHOUT ROWID; "
+                                "INSERT INTO k SELECT i, s FROM t"));
+    q.setSql(QStringLiteral("SELECT a, b FROM k ORDER BY a"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), kRows);
+    q.last();
+    EXPECT_EQ(q.asString(0), textOf(kRows - 1));
+    EXPECT_EQ(q.valueAt(kPage, 1), QStringLiteral("r%1").arg(kPage + 1));
+}
 
 TEST_F(Paging, RowsDeletedSinceOpenReadAsNullUntilReopened) {
     conn.execute(QStringLiteral("DELETE FROM t WHERE i > %1").arg(kRows - 3));
