@@ -8,10 +8,16 @@ framework::ProgramTraits programTraits() {
     t.name = QStringLiteral("Bolk");
     t.fullDatabasePath = true;
     t.rebuildClosing = QStringLiteral("ﾃｰﾌﾞﾙ構造ﾃﾞｰﾀ読込完了しました ");
+    // The entries are read an account at a time in record order (where KID = n order by CNT, the
+    // recalculation too) and by record number (MAX(CNT), where CNT = n); the cash book in record
+    // order; the account list by its id, and in groups (order by SD, KID) by the balance summary.
+    // The summary table is emptied and written whole, and read in the order it was written.
     t.tables = {
-        {QStringLiteral("AKZDTY"), 5, {"1", "1", "2022/10/01", "3", "", "10", "10", "繰越"}, {}},
-        {QStringLiteral("AKZLST"), 6, {"1", "1", "普通", "ゆうちょ(例)", "058", "1234567", ""}, {}},
-        {QStringLiteral("AKZGIO"), 7, {"1", "2022/10/07", "", "10", "10", "繰越"}, {}},
+        {QStringLiteral("AKZDTY"), 5, {"1", "1", "2022/10/01", "3", "", "10", "10", "繰越"}, {},
+         {{"CNT"}, {"KID", "CNT"}}},
+        {QStringLiteral("AKZLST"), 6, {"1", "1", "普通", "ゆうちょ(例)", "058", "1234567", ""}, {},
+         {{"KID"}, {"SD", "KID"}}},
+        {QStringLiteral("AKZGIO"), 7, {"1", "2022/10/07", "", "10", "10", "繰越"}, {}, {{"CNT"}}},
         {QStringLiteral("LKSZ"), 0, {}, {}},
     };
     return t;

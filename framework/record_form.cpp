@@ -154,10 +154,11 @@ void RecordForm::uqTst(int id) {
     case 3:  // rebuild the whole catalog from the definition files
         rebuildCatalog();
         return;
-    case 4:  // create the current table from the catalog
+    case 4:  // create the current table from the catalog, with its indexes
         if (!traits_.hasCreateMode) return;
         ucSql(6);
         uexSql();
+        tellIndexFailures(makeIndexes(stnm));
         return;
     default:
         return;
@@ -534,6 +535,7 @@ void RecordForm::uqCtbl(int id) {
     case 1: {  // make sure of every table of the program, in its order, then run the refresh steps
         stdb = QStringLiteral("csq");
         pendingRefresh_.clear();
+        indexFailures_.clear();
         bootstrapping_ = true;
         try {
             for (const TableSeed& t : traits_.tables) {
@@ -548,9 +550,14 @@ void RecordForm::uqCtbl(int id) {
         } catch (...) {
             bootstrapping_ = false;
             pendingRefresh_.clear();
+            indexFailures_.clear();  // the start failed; the next one tries the indexes again
             throw;
         }
         bootstrapping_ = false;
+        // Without an index a table still works, only slower: the start goes on after telling.
+        const QStringList failures = std::move(indexFailures_);
+        indexFailures_.clear();
+        tellIndexFailures(failures);
         // The refresh steps read other tables of the list: they run once every table is there.
         if (startStage_ == StartStage::Tables) startStage_ = StartStage::FirstDisplay;
         const std::vector<std::function<void()>> steps = std::move(pendingRefresh_);
@@ -576,6 +583,7 @@ void RecordForm::uqCtbl(int id) {
                 uqCtbl(2);
             }))
             return;
+        noteIndexFailures(makeIndexes(table));
         sqw = traits_.selectAllPrefix + table;
         if (!tableIsEmpty()) return;
         for (const TableSeed& t : traits_.tables) {
@@ -615,6 +623,62 @@ void RecordForm::seedTable(const TableSeed& t) {
     stnm = t.table;
     ucSql(2);
     uqCtbl(2);
+}
+
+namespace {
+
+// The name of the index on columns (AUYDD_KID for AUYDD (KID, CNT)): see TableSeed::indexes.
+QString indexName(const QString& table, const QStringList& columns) {
+    return table + QLatin1Char('_') + columns.value(0);
+}
+
+}  // namespace
+
+QStringList RecordForm::makeIndexes(const QString& table) {
+    QStringList failures;
+    QStringList made;
+    for (const TableSeed& t : traits_.tables) {
+        if (t.table != table) continue;
+        for (const QStringList& columns : t.indexes) {
+            const QString name = indexName(table, columns);
+            try {
+                // The names come from the program's own list, yet they become statement text.
+                if (!isColumnName(table))
+                    throw sys::Error(QStringLiteral("'%1' はテーブルの名前になりません").arg(table));
+                if (columns.isEmpty()) throw sys::Error(QStringLiteral("索引の列がありません"));
+                for (const QString& c : columns)
+                    if (!isColumnName(c))
+                        throw sys::Error(QStringLiteral("'%1' は列の名前になりません").arg(c));
+                if (made.contains(name))
+                    throw sys::Error(QStringLiteral("同じ名前 %1 の索引がもう一つあります").arg(name));
+                made << name;
+                sqw = QStringLiteral(" create index if not exists ") + name + QStringLiteral(" on ") + table +
+                      QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") ");
+                uexSql();
+            } catch (const db::TransactionLost&) {
+                throw;  // the action around this is undone: it cannot go on
+            } catch (const sys::Reported&) {
+                throw;
+            } catch (const sys::Error& e) {
+                failures << QStringLiteral("テーブル %1 の索引 %2 (%3) を作成できませんでした。\n%4")
+                                .arg(table, name, columns.join(QStringLiteral(", ")), e.text());
+            }
+        }
+    }
+    return failures;
+}
+
+void RecordForm::noteIndexFailures(const QStringList& failures) {
+    if (bootstrapping_)
+        indexFailures_ << failures;
+    else
+        tellIndexFailures(failures);
+}
+
+void RecordForm::tellIndexFailures(const QStringList& failures) {
+    if (failures.isEmpty()) return;
+    ui::dialogs().error(failures.join(QLatin1Char('\n')) +
+                        QStringLiteral("\n\n索引がなくても使えますが、行の多いテーブルでは表示と登録に時間がかかります。"));
 }
 
 // ---------------------------------------------------------------- start-up

@@ -29,12 +29,28 @@ private:
     std::array<QString, 60> v_;
 };
 
-// A table the program makes sure of at start-up, with its example row when it has one.
+// A table the program makes sure of at start-up, with its example row when it has one and the
+// indexes its statements lean on.
 struct TableSeed {
+    TableSeed() = default;
+    TableSeed(QString table_, int exampleMode_, QStringList exampleValues_ = {},
+              std::function<void()> refresh_ = {}, std::vector<QStringList> indexes_ = {})
+        : table(std::move(table_)),
+          exampleMode(exampleMode_),
+          exampleValues(std::move(exampleValues_)),
+          refresh(std::move(refresh_)),
+          indexes(std::move(indexes_)) {}
+
     QString table;
     int exampleMode = 0;        // the uqCtbl mode of its example row; 0 when it has none
     QStringList exampleValues;  // slots 11 and on
     std::function<void()> refresh;  // the program's refresh step after the example row
+    // The indexes made whenever the table is made sure of, each given by its columns in order.
+    // An index is named after the table and its leading column: <table>_<first column>, so
+    // AUYDD_CNT is (CNT) and AUYDD_KID is (KID, CNT); two indexes of one table therefore lead
+    // with different columns. The table itself stays as the catalog makes it: files written by
+    // other programs still read the same, and an index they do not know is invisible to them.
+    std::vector<QStringList> indexes;
 };
 
 // What differs between the programs in the shared operations.
@@ -173,6 +189,12 @@ private:
     bool tableStep(const QString& failure, const std::function<void()>& step);
     // Fills the slots with the table's example row, builds its INSERT and executes it.
     void seedTable(const TableSeed& t);
+    // Makes the declared indexes of table that are missing; gives one text for each that failed.
+    QStringList makeIndexes(const QString& table);
+    // Keeps the index failures for the end of the bootstrap, or tells them now outside it.
+    void noteIndexFailures(const QStringList& failures);
+    // Tells the index failures in one message; nothing when there are none.
+    static void tellIndexFailures(const QStringList& failures);
     // True when SQDB.DB lacks AAATBN or AAATST (false when that cannot be read either).
     bool catalogTablesMissing() const;
 
@@ -193,6 +215,8 @@ private:
     QString startTable_;
     // Refresh steps of seeded tables, run once every table of the program has been made sure of.
     std::vector<std::function<void()>> pendingRefresh_;
+    // Indexes the bootstrap could not make, told once every table has been made sure of.
+    QStringList indexFailures_;
     bool bootstrapping_ = false;
     bool inStartup_ = false;
     bool startFailed_ = false;

@@ -77,15 +77,6 @@ QString TMirtaF::startupMarkerText() const { return k01idE->text(); }
 QString TMirtaF::startupMarkerDesign() const { return QStringLiteral("k01idE"); }
 
 void TMirtaF::startupSteps() {
-    // Indexes that keep a registration quick on long tables: the record numbers the statements
-    // name, and an account's rows in record order (what every grid reload asks for).
-    for (const char* table : {"AUYDD", "AUYMM", "AUYYS"}) {
-        const QString t = QString::fromUtf8(table);
-        sqw = QStringLiteral(" create index if not exists %1_CNT on %1 (CNT) ").arg(t);
-        uexSql();
-        sqw = QStringLiteral(" create index if not exists %1_KID on %1 (KID, CNT) ").arg(t);
-        uexSql();
-    }
     ud4Z(1);
     ud1P(1);
     ud4Z(1);
