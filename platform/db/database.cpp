@@ -637,8 +637,17 @@ void Query::open() {
                 if (sqlite3_column_count(reader.get()) != count || sqlite3_column_count(backReader.get()) != count)
                     throw DatabaseError(SQLITE_ERROR, QString(), sql_);
                 core_ = forward;
+                orderHead_ = ordered->head;
+                orderColumn_.clear();
+                if (ordered->terms.size() == 1 &&
+                    std::all_of(ordered->terms[0].first.begin(), ordered->terms[0].first.end(), isWordChar)) {
+                    orderColumn_ = ordered->terms[0].first;
+                    orderDescending_ = ordered->terms[0].second;
+                }
             } catch (const DatabaseError&) {
                 // Not a statement the row id can order (a join, a view): read forward only.
+                orderHead_.clear();
+                orderColumn_.clear();
                 reader.reset();
                 backReader.reset();
                 counter.reset();
@@ -848,6 +857,8 @@ void Query::close() noexcept {
     backReader_.reset();
     edits_.clear();
     core_.clear();
+    orderHead_.clear();
+    orderColumn_.clear();
     count_ = 0;
     lastRead_ = -1;
     lastBatch_ = 0;
@@ -922,24 +933,112 @@ std::optional<int> Query::firstMatch(int col, const QString& value, int from) co
         }
         return std::nullopt;
     }
+    if (const std::optional<int> row = firstMatchInOrder(col, value, from)) return row;
+    // Else one pass over the column in the result's order from row from, compared as text.
     const QString name = quoteIdentifier(columns_[static_cast<std::size_t>(col)].name);
-    const QString sql =
-        QStringLiteral("SELECT n FROM (SELECT row_number() OVER () - 1 AS n, "
-                       "coalesce(CAST(%1 AS TEXT), '') AS v FROM (\n%2\n)) "
-                       "WHERE v = ? AND n >= ? LIMIT 1")
-            .arg(name, core_);
-    StatementPtr stmt = prepareBound(sql);
+    StatementPtr stmt = prepareBound(
+        QStringLiteral("SELECT coalesce(CAST(%1 AS TEXT), '') FROM (\n%2\n) LIMIT -1 OFFSET ?").arg(name, core_));
     sqlite3* db = sqlite3_db_handle(stmt.get());
-    const int last = sqlite3_bind_parameter_count(stmt.get());
-    int rc = bindAt(stmt.get(), last - 1, Value::of(value));
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt.get(), last, from);
+    int rc = sqlite3_bind_int64(stmt.get(), sqlite3_bind_parameter_count(stmt.get()), from);
     if (rc != SQLITE_OK) fail(db, rc, sql_);
-    rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) conn_->raise(rc, errorMessage(db, rc), sql_);
-    const std::int64_t row = sqlite3_column_int64(stmt.get(), 0);
-    if (row >= count_) return std::nullopt;  // a row added since open
-    return static_cast<int>(row);
+    const QByteArray wanted = value.toUtf8();
+    for (int row = from; row < count_; ++row) {  // a row added since open is not looked at
+        rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) conn_->raise(rc, errorMessage(db, rc), sql_);
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt.get(), 0));
+        const int bytes = sqlite3_column_bytes(stmt.get(), 0);
+        if (bytes == wanted.size() && (bytes == 0 || std::memcmp(text, wanted.constData(), std::size_t(bytes)) == 0))
+            return row;
+    }
+    return std::nullopt;
+}
+
+// The number of rows of the result, counted from the nearer end, that sort before key in its
+// order by one column, key standing for rows whose order column equals key (NULLs first
+// upwards, last downwards); each count is one an index on the order column can serve.
+std::int64_t Query::rowsBefore(const Value& key) const {
+    const QString c = quoteIdentifier(orderColumn_);
+    const QStringList after = orderDescending_ ? QStringList{c + QStringLiteral(" <= :qv"), c + QStringLiteral(" IS NULL")}
+                                               : QStringList{c + QStringLiteral(" >= :qv")};
+    const QStringList before = orderDescending_ ? QStringList{c + QStringLiteral(" > :qv")}
+                                                : QStringList{c + QStringLiteral(" < :qv"), c + QStringLiteral(" IS NULL")};
+    // At most limit rows of each count are stepped over.
+    const auto countOf = [&](const QStringList& conditions, std::int64_t limit) {
+        QStringList parts;
+        for (const QString& condition : conditions)
+            parts << QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM (\n%1\n) WHERE %2 LIMIT :qn))")
+                         .arg(orderHead_, condition);
+        StatementPtr stmt = prepareBound(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" + ")));
+        sqlite3* db = sqlite3_db_handle(stmt.get());
+        int rc = bindAt(stmt.get(), sqlite3_bind_parameter_index(stmt.get(), ":qv"), key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt.get(), sqlite3_bind_parameter_index(stmt.get(), ":qn"), limit);
+        if (rc != SQLITE_OK) fail(db, rc, sql_);
+        rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_ROW) conn_->raise(rc, errorMessage(db, rc), sql_);
+        return sqlite3_column_int64(stmt.get(), 0);
+    };
+    const std::int64_t half = count_ / 2 + 1;
+    const std::int64_t atOrAfter = countOf(after, half);
+    return atOrAfter < half ? count_ - atOrAfter : countOf(before, count_);
+}
+
+// The first match when the result is ordered by one of its columns: the lowest order value (the
+// highest downwards) of the rows holding the value, found by a statement an index on the located
+// column can serve; then the rows before that order value are counted and the rows that share it
+// are read until the match. nullopt when that does not find it (the caller then walks the
+// result, so a value that compares otherwise in SQL than as text is still found). The order term
+// is written +column so that the planner finds the matching rows by an index on the located
+// column rather than walking the order's index until the first match. Only from the start, and
+// not for the empty text (which NULL matches).
+std::optional<int> Query::firstMatchInOrder(int col, const QString& value, int from) const {
+    if (from != 0 || value.isEmpty() || orderColumn_.isEmpty()) return std::nullopt;
+    const std::optional<int> orderCol = findField(orderColumn_);
+    if (!orderCol) return std::nullopt;
+    const QString c = quoteIdentifier(columns_[static_cast<std::size_t>(col)].name);
+    const QString o = quoteIdentifier(orderColumn_);
+    Value key;
+    try {
+        StatementPtr stmt = prepareBound(
+            QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3 = :qv AND coalesce(CAST(%3 AS TEXT), '') = :qv "
+                           "ORDER BY +%1 %4 LIMIT 1")
+                .arg(o, orderHead_, c, orderDescending_ ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+        sqlite3* db = sqlite3_db_handle(stmt.get());
+        int rc = bindAt(stmt.get(), sqlite3_bind_parameter_index(stmt.get(), ":qv"), Value::of(value));
+        if (rc != SQLITE_OK) fail(db, rc, sql_);
+        rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) return std::nullopt;
+        if (rc != SQLITE_ROW) conn_->raise(rc, errorMessage(db, rc), sql_);
+        switch (sqlite3_column_type(stmt.get(), 0)) {
+        case SQLITE_NULL:
+            return std::nullopt;
+        case SQLITE_INTEGER:
+            key = Value::of(static_cast<std::int64_t>(sqlite3_column_int64(stmt.get(), 0)));
+            break;
+        case SQLITE_FLOAT:
+            key = Value::ofReal(sqlite3_column_double(stmt.get(), 0));
+            break;
+        default:
+            key = Value::of(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
+                                              sqlite3_column_bytes(stmt.get(), 0)));
+            break;
+        }
+    } catch (const TransactionLost&) {
+        throw;
+    } catch (const DatabaseError&) {
+        return std::nullopt;  // a statement this cannot be put around; the walk decides
+    }
+    const QString keyText = key.kind == Value::Kind::Text ? key.text
+                            : key.kind == Value::Kind::Integer ? QString::number(key.integer)
+                                                               : QString();
+    // The rows sharing the order value come in row id order; a long run of them is left to the walk.
+    constexpr int kRunRows = 4 * kPageRows;
+    const std::int64_t first = rowsBefore(key);
+    for (std::int64_t row = first; row >= 0 && row < count_ && row < first + kRunRows; ++row) {
+        if (matches(static_cast<int>(row), col, value)) return static_cast<int>(row);
+        if (key.kind == Value::Kind::Real || cellAt(static_cast<int>(row), *orderCol).text != keyText) break;
+    }
+    return std::nullopt;
 }
 
 bool Query::locate(const QString& column, const QString& value) {

@@ -302,6 +302,8 @@ private:
     void readRow(sqlite3_stmt* stmt, std::vector<Cell>& cells) const;
     StatementPtr prepareBound(const QString& sql) const;
     std::optional<int> firstMatch(int col, const QString& value, int from) const;
+    std::optional<int> firstMatchInOrder(int col, const QString& value, int from) const;
+    std::int64_t rowsBefore(const Value& key) const;
     bool matches(int row, int col, const QString& value) const;
 
     Connection* conn_;
@@ -314,6 +316,9 @@ private:
     mutable StatementPtr reader_;      // the statement from a bound offset
     mutable StatementPtr backReader_;  // ... in the reversed order, from the end; null when unknown
     std::pair<std::int64_t, unsigned> openVersion_{};  // the database's version at open
+    QString orderHead_;       // an ordered statement without its ORDER BY clause
+    QString orderColumn_;     // ... and the result column it is ordered by alone, when it is one
+    bool orderDescending_ = false;
     mutable std::vector<Page> pages_;
     mutable std::uint64_t useClock_ = 0;
     mutable int lastRead_ = -1;  // the first page of the last read, and how many it took

@@ -321,6 +321,69 @@ TEST_F(Paging, TheLastRowsCostNoMoreThanTheSecondPage) {
     EXPECT_LE(last, 2 * second + 1) << "second page " << second << ", last pages " << last;
 }
 
+// A locate in a result ordered by the located column alone, checked against a walk of the rows.
+struct OrderedLocateCase {
+    const char* name;
+    const char* setup;  // run before the query opens; may be empty
+    const char* sql;
+    const char* column;
+    const char* value;
+};
+
+const OrderedLocateCase orderedLocateCases[] = {
+    {"Unique", "", "SELECT i, s FROM t ORDER BY i", "i", "9000"},
+    {"RepeatedDownwards", "", "SELECT d, i FROM t ORDER BY d DESC", "d", "3"},
+    {"RepeatedAfterNulls", "UPDATE t SET d = NULL WHERE i % 5 = 0", "SELECT d, i FROM t ORDER BY d", "d", "2"},
+    {"NullsLastDownwards", "UPDATE t SET d = NULL WHERE i % 5 = 0", "SELECT d, i FROM t ORDER BY d DESC", "d", "0"},
+    {"OtherCaseAndAFilter", "", "SELECT d, i FROM t WHERE i > 100 ORDER BY D", "d", "5"},
+    {"SameNumberOtherText", "", "SELECT i, s FROM t ORDER BY i", "i", "1.0"},
+    {"Missing", "", "SELECT d, i FROM t ORDER BY d", "d", "7"},
+    // Another column than the order's: the match's order value, then the rows sharing it.
+    {"OtherColumnUniqueOrder", "CREATE INDEX t_s ON t (s)", "SELECT i, s, d FROM t ORDER BY i DESC", "s", "r9000"},
+    {"OtherColumnRepeatedValue", "", "SELECT i, s, d FROM t ORDER BY i", "d", "3"},
+    {"InsideARunOfOneOrderValue", "", "SELECT d, s FROM t ORDER BY d", "s", "r14"},
+    {"BeyondALongRunOfOneOrderValue", "", "SELECT d, s FROM t ORDER BY d", "s", "r9219"},
+    {"OtherColumnMissing", "", "SELECT d, s FROM t ORDER BY d", "s", "r0"},
+};
+
+class OrderedLocates : public ::testing::TestWithParam<OrderedLocateCase>, protected BigTable {};
+
+TEST_P(OrderedLocates, FindTheRowAWalkFinds) {
+    const OrderedLocateCase& c = GetParam();
+    if (*c.setup) conn.execute(QString::fromUtf8(c.setup));
+    q.setSql(QString::fromUtf8(c.sql));
+    q.open();
+    const QString column = QString::fromUtf8(c.column);
+    const QString value = QString::fromUtf8(c.value);
+    const int col = q.fieldIndex(column);
+    int walked = -1;
+    for (int r = 0; r < q.recordCount() && walked < 0; ++r)
+        if (!q.isNullAt(r, col) && q.valueAt(r, col) == value) walked = r;
+    q.first();
+    EXPECT_EQ(q.locate(column, value), walked >= 0);
+    EXPECT_EQ(q.recNo(), walked >= 0 ? walked : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OrderedLocates, ::testing::ValuesIn(orderedLocateCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Paging, ALocateInTheOrderOfItsColumnCostsNoWalk) {
+    long second = 0;
+    long located = 0;
+    {
+        StepCounter steps(conn);
+        EXPECT_EQ(q.valueAt(kPage, 0), textOf(kPage));
+        second = steps.ticks;
+    }
+    {
+        StepCounter steps(conn);
+        ASSERT_TRUE(q.locate(QStringLiteral("i"), textOf(kRows - kPage)));
+        located = steps.ticks;
+    }
+    EXPECT_EQ(q.recNo(), kRows - kPage);
+    EXPECT_LE(located, 2 * second + 1) << "second page " << second << ", locate " << located;
+}
+
 TEST_F(Paging, AQueryNotReopenedAfterAnInsertKeepsReadingTheRowsOfItsOpen) {
     // A row added after open at the end of the order must not shift the rows read from the end.
     conn.execute(QStringLiteral("INSERT INTO t (i, s, d) VALUES (%1, 'new', 0)").arg(kRows + 1));
