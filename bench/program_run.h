@@ -57,6 +57,18 @@ struct ProgramRun {
         form->attach(*dm);
         return testsupport::showActive(form->window().widget());
     }
+
+    // Closes the window and starts the program again on the same database, as a new start
+    // would: the form goes first, then the data module. False when the window did not become
+    // active.
+    bool restart() {
+        form.reset();
+        dm.reset();
+        form.emplace();
+        dm.emplace();
+        form->attach(*dm);
+        return testsupport::showActive(form->window().widget());
+    }
 };
 
 }  // namespace bench
