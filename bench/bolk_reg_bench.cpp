@@ -57,91 +57,81 @@ void press(Qt::Key key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        for (const char* size : {"100000", "1000000"}) std::fputs(bench::child(argv[0], {size}).c_str(), stdout);
+    using Run = bench::ProgramRun<bolk::TBolkF, bolk::Tdm>;
+    return bench::registrationMain<Run>(argc, argv, "Bolk", [](Run& run, const int kRows, const int kRuns) {
+        // ROWS entries in each book with the examples, a few a day up to 2022/10/31; every tenth
+        // account entry belongs to account 1, the others to accounts 2 to 10.
+        run.dm->csq.execute(QStringLiteral(
+            "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1) "
+            "insert into AKZDTY select i, case when i % 10 = 0 then 1 else 1 + i % 10 end, "
+            "strftime('%Y/%m/%d', '2022-10-31', '-' || ((%1 - i) / 200) || ' days'), case when i % 3 = 0 then 12 else 3 end, "
+            "case when i % 3 = 0 then i % 97 end, case when i % 3 <> 0 then i % 89 end, i, '摘要 ' || i from n")
+                                .arg(kRows));
+        run.dm->csq.execute(QStringLiteral(
+            "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1) "
+            "insert into AKZGIO select i, strftime('%Y/%m/%d', '2022-10-31', '-' || ((%1 - i) / 200) || ' days'), "
+            "case when i % 3 = 0 then i % 97 end, case when i % 3 <> 0 then i % 89 end, i, '摘要 ' || i from n")
+                                .arg(kRows));
+        bench::traceIfAsked();
+        const bool started = run.restart();
+        bolk::TBolkF& form = *run.form;
+        bolk::Tdm& dm = *run.dm;
+        if (!started || dm.qgg.recordCount() != kRows || QApplication::focusWidget() != form.d12dtE->widget()) {
+            std::fprintf(stderr, "Bolk did not start on the filled tables\n");
+            return 1;
+        }
+        const int accountRows = dm.qkm.recordCount();
+        std::printf("Bolk registrations: AKZGIO of %d rows; AKZDTY of %d rows, %d of account 1; %d runs\n", kRows, kRows,
+                    accountRows, kRuns);
+
+        // The cash book: the window opens on it, the date field proposing the last entry's date.
+        const std::vector<double> cash = bench::times(kRuns, [&](int i) {
+            form.d14ngE->setText(QString::number(100 + i));
+            form.d15zgE->setText(QString::number(5000 + i));
+            form.d16tyE->setText(QStringLiteral("ﾒﾓ%1").arg(i));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        });
+        if (dm.qgg.recordCount() != kRows + kRuns || dm.qgg.recNo() != dm.qgg.recordCount() - 1 ||
+            dm.qgg.asString(QStringLiteral("TYO")) != QStringLiteral("ﾒﾓ%1").arg(kRuns - 1)) {
+            std::fprintf(stderr, "the cash registrations did not all reach the grid\n");
+            return 1;
+        }
+
+        // The account entries: the tab strip, one tab to the right, its account field, its date field.
+        press(Qt::Key_Escape);
+        press(Qt::Key_Right);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Return);
+        if (QApplication::focusWidget() != form.a13dtE->widget() || form.a01idE->text() != QStringLiteral("1")) {
+            std::fprintf(stderr, "the account entries could not be reached\n");
+            return 1;
+        }
+        const std::vector<double> entries = bench::times(kRuns, [&](int i) {
+            form.a14kbE->setText(QStringLiteral("3"));
+            form.a16ugE->setText(QString::number(100 + i));
+            form.a17zgE->setText(QString::number(5000 + i));
+            form.a18tyoE->setText(QStringLiteral("ﾒﾓ%1").arg(i));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        });
+        if (dm.qkm.recordCount() != accountRows + kRuns || dm.qkm.recNo() != dm.qkm.recordCount() - 1 ||
+            dm.qkm.asString(QStringLiteral("TYO")) != QStringLiteral("ﾒﾓ%1").arg(kRuns - 1)) {
+            std::fprintf(stderr, "the account registrations did not all reach the grid\n");
+            return 1;
+        }
+        dm.csq.close();
+
+        sqlite3* db = nullptr;
+        bench::check(sqlite3_open("SQDB.DB", &db), db);
+        const std::vector<double> cashDirect = bench::times(kRuns, [&](int i) { directCash(db, i); });
+        const std::vector<double> entriesDirect = bench::times(kRuns, [&](int i) { directEntry(db, i); });
+        sqlite3_close(db);
+
+        std::printf(" cash book (AKZGIO, %d rows)\n", kRows);
+        bench::compare("registration through the window (Alt+R)", cash, "the same statements through the C API",
+                       cashDirect, kRows <= 100000 ? 50 : 0);
+        std::printf(" account entries (AKZDTY, %d rows, %d of the account)\n", kRows, accountRows);
+        bench::compare("registration through the window (Alt+R)", entries, "the same statements through the C API",
+                       entriesDirect, kRows <= 100000 ? 50 : 0);
         return 0;
-    }
-    const int kRows = std::atoi(argv[1]);
-    const int kRuns = kRows > 100000 ? 11 : 21;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::ProgramRun<bolk::TBolkF, bolk::Tdm> run;
-    if (!run.start()) {
-        std::fprintf(stderr, "Bolk did not start\n");
-        return 1;
-    }
-    // ROWS entries in each book with the examples, a few a day up to 2022/10/31; every tenth
-    // account entry belongs to account 1, the others to accounts 2 to 10.
-    run.dm->csq.execute(QStringLiteral(
-        "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1) "
-        "insert into AKZDTY select i, case when i % 10 = 0 then 1 else 1 + i % 10 end, "
-        "strftime('%Y/%m/%d', '2022-10-31', '-' || ((%1 - i) / 200) || ' days'), case when i % 3 = 0 then 12 else 3 end, "
-        "case when i % 3 = 0 then i % 97 end, case when i % 3 <> 0 then i % 89 end, i, '摘要 ' || i from n")
-                            .arg(kRows));
-    run.dm->csq.execute(QStringLiteral(
-        "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1) "
-        "insert into AKZGIO select i, strftime('%Y/%m/%d', '2022-10-31', '-' || ((%1 - i) / 200) || ' days'), "
-        "case when i % 3 = 0 then i % 97 end, case when i % 3 <> 0 then i % 89 end, i, '摘要 ' || i from n")
-                            .arg(kRows));
-    bench::traceIfAsked();
-    const bool started = run.restart();
-    bolk::TBolkF& form = *run.form;
-    bolk::Tdm& dm = *run.dm;
-    if (!started || dm.qgg.recordCount() != kRows || QApplication::focusWidget() != form.d12dtE->widget()) {
-        std::fprintf(stderr, "Bolk did not start on the filled tables\n");
-        return 1;
-    }
-    const int accountRows = dm.qkm.recordCount();
-    std::printf("Bolk registrations: AKZGIO of %d rows; AKZDTY of %d rows, %d of account 1; %d runs\n", kRows, kRows,
-                accountRows, kRuns);
-
-    // The cash book: the window opens on it, the date field proposing the last entry's date.
-    const std::vector<double> cash = bench::times(kRuns, [&](int i) {
-        form.d14ngE->setText(QString::number(100 + i));
-        form.d15zgE->setText(QString::number(5000 + i));
-        form.d16tyE->setText(QStringLiteral("ﾒﾓ%1").arg(i));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
     });
-    if (dm.qgg.recordCount() != kRows + kRuns || dm.qgg.recNo() != dm.qgg.recordCount() - 1 ||
-        dm.qgg.asString(QStringLiteral("TYO")) != QStringLiteral("ﾒﾓ%1").arg(kRuns - 1)) {
-        std::fprintf(stderr, "the cash registrations did not all reach the grid\n");
-        return 1;
-    }
-
-    // The account entries: the tab strip, one tab to the right, its account field, its date field.
-    press(Qt::Key_Escape);
-    press(Qt::Key_Right);
-    press(Qt::Key_Tab);
-    press(Qt::Key_Return);
-    if (QApplication::focusWidget() != form.a13dtE->widget() || form.a01idE->text() != QStringLiteral("1")) {
-        std::fprintf(stderr, "the account entries could not be reached\n");
-        return 1;
-    }
-    const std::vector<double> entries = bench::times(kRuns, [&](int i) {
-        form.a14kbE->setText(QStringLiteral("3"));
-        form.a16ugE->setText(QString::number(100 + i));
-        form.a17zgE->setText(QString::number(5000 + i));
-        form.a18tyoE->setText(QStringLiteral("ﾒﾓ%1").arg(i));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
-    });
-    if (dm.qkm.recordCount() != accountRows + kRuns || dm.qkm.recNo() != dm.qkm.recordCount() - 1 ||
-        dm.qkm.asString(QStringLiteral("TYO")) != QStringLiteral("ﾒﾓ%1").arg(kRuns - 1)) {
-        std::fprintf(stderr, "the account registrations did not all reach the grid\n");
-        return 1;
-    }
-    dm.csq.close();
-
-    sqlite3* db = nullptr;
-    bench::check(sqlite3_open("SQDB.DB", &db), db);
-    const std::vector<double> cashDirect = bench::times(kRuns, [&](int i) { directCash(db, i); });
-    const std::vector<double> entriesDirect = bench::times(kRuns, [&](int i) { directEntry(db, i); });
-    sqlite3_close(db);
-
-    std::printf(" cash book (AKZGIO, %d rows)\n", kRows);
-    bench::compare("registration through the window (Alt+R)", cash, "the same statements through the C API",
-                   cashDirect, kRows <= 100000 ? 50 : 0);
-    std::printf(" account entries (AKZDTY, %d rows, %d of the account)\n", kRows, accountRows);
-    bench::compare("registration through the window (Alt+R)", entries, "the same statements through the C API",
-                   entriesDirect, kRows <= 100000 ? 50 : 0);
-    return 0;
 }

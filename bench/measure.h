@@ -5,6 +5,7 @@
 
 #include "bench/program_run.h"
 
+#include <QApplication>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -148,6 +149,27 @@ inline std::string child(const std::string& argv0, const std::vector<std::string
         std::exit(1);
     }
     return out;
+}
+
+
+// The main of a registration benchmark: with no argument it runs itself at 100,000 and then at
+// 1,000,000 rows, each in its own process; with ROWS it starts the program (Run, a ProgramRun)
+// offscreen and gives measure the size and the number of runs (fewer at the larger size).
+template <typename Run>
+int registrationMain(int argc, char** argv, const char* program, const std::function<int(Run&, int, int)>& measure) {
+    if (argc < 2) {
+        for (const char* size : {"100000", "1000000"}) std::fputs(child(argv[0], {size}).c_str(), stdout);
+        return 0;
+    }
+    const int rows = std::atoi(argv[1]);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Run run;
+    if (!run.start()) {
+        std::fprintf(stderr, "%s did not start\n", program);
+        return 1;
+    }
+    return measure(run, rows, rows > 100000 ? 11 : 21);
 }
 
 }  // namespace bench

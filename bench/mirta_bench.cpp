@@ -49,58 +49,48 @@ void direct(sqlite3* db, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        for (const char* size : {"100000", "1000000"}) std::fputs(bench::child(argv[0], {size}).c_str(), stdout);
+    using Run = bench::ProgramRun<mirta::TMirtaF, mirta::Tdm>;
+    return bench::registrationMain<Run>(argc, argv, "Mirta", [](Run& run, const int kRows, const int kRuns) {
+        // ROWS daily rows with the example, every tenth of account 1; its last 30 in the month after
+        // the header month (2022/10), whose balance is 10,000.
+        run.dm->csq.execute(QStringLiteral(
+            "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1) "
+            "insert into AUYDD select i, case when i % 10 = 0 then 1 else 2 + i % 9 end, "
+            "printf('2021/%02d/%02d', i % 12 + 1, i % 28 + 1), i % 50 - 10, null, null, 0, 0, 0, 'ﾒﾓ' || i from n")
+                            .arg(kRows));
+        run.dm->csq.execute(QStringLiteral("update AUYDD set DT = '2022/10/' || printf('%02d', CNT % 28 + 1) where KID = 1 "
+                                           "and CNT > %1").arg(kRows - 300));
+        run.dm->csq.execute(QStringLiteral("update AUYMM set ZG = 10000"));
+        bench::traceIfAsked();
+        const bool started = run.restart();
+        mirta::TMirtaF& form = *run.form;
+        if (!started || form.k01idE->text() != QStringLiteral("1")) {
+            std::fprintf(stderr, "Mirta did not start on the filled table\n");
+            return 1;
+        }
+        const int accountRows = form.tdm().q1D.recordCount();
+        std::printf("Mirta daily registration: AUYDD of %d rows, %d of account 1, %d runs\n", kRows, accountRows, kRuns);
+
+        const std::vector<double> ours = bench::times(kRuns, [&](int i) {
+            form.k13dtE->setText(QStringLiteral("2022/10/20"));
+            form.k14ugE->setText(QString::number(100 + i));
+            form.k14ugE->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+        });
+        if (form.tdm().q1D.recordCount() != accountRows + kRuns ||
+            form.tdm().q1D.asString(QStringLiteral("UG")) != QString::number(100 + kRuns - 1)) {
+            std::fprintf(stderr, "the registrations did not all reach the grid\n");
+            return 1;
+        }
+        run.dm->csq.close();
+
+        sqlite3* db = nullptr;
+        bench::check(sqlite3_open("SQDB.DB", &db), db);
+        const std::vector<double> theirs = bench::times(kRuns, [&](int i) { direct(db, i); });
+        sqlite3_close(db);
+
+        bench::compare("registration through the window (Alt+W)", ours, "the same statements through the C API", theirs,
+                       kRows <= 100000 ? 50 : 0);
         return 0;
-    }
-    const int kRows = std::atoi(argv[1]);
-    const int kRuns = kRows > 100000 ? 11 : 21;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::ProgramRun<mirta::TMirtaF, mirta::Tdm> run;
-    if (!run.start()) {
-        std::fprintf(stderr, "Mirta did not start\n");
-        return 1;
-    }
-    // ROWS daily rows with the example, every tenth of account 1; its last 30 in the month after
-    // the header month (2022/10), whose balance is 10,000.
-    run.dm->csq.execute(QStringLiteral(
-        "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1) "
-        "insert into AUYDD select i, case when i % 10 = 0 then 1 else 2 + i % 9 end, "
-        "printf('2021/%02d/%02d', i % 12 + 1, i % 28 + 1), i % 50 - 10, null, null, 0, 0, 0, 'ﾒﾓ' || i from n")
-                        .arg(kRows));
-    run.dm->csq.execute(QStringLiteral("update AUYDD set DT = '2022/10/' || printf('%02d', CNT % 28 + 1) where KID = 1 "
-                                       "and CNT > %1").arg(kRows - 300));
-    run.dm->csq.execute(QStringLiteral("update AUYMM set ZG = 10000"));
-    bench::traceIfAsked();
-    const bool started = run.restart();
-    mirta::TMirtaF& form = *run.form;
-    if (!started || form.k01idE->text() != QStringLiteral("1")) {
-        std::fprintf(stderr, "Mirta did not start on the filled table\n");
-        return 1;
-    }
-    const int accountRows = form.tdm().q1D.recordCount();
-    std::printf("Mirta daily registration: AUYDD of %d rows, %d of account 1, %d runs\n", kRows, accountRows, kRuns);
-
-    const std::vector<double> ours = bench::times(kRuns, [&](int i) {
-        form.k13dtE->setText(QStringLiteral("2022/10/20"));
-        form.k14ugE->setText(QString::number(100 + i));
-        form.k14ugE->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
     });
-    if (form.tdm().q1D.recordCount() != accountRows + kRuns ||
-        form.tdm().q1D.asString(QStringLiteral("UG")) != QString::number(100 + kRuns - 1)) {
-        std::fprintf(stderr, "the registrations did not all reach the grid\n");
-        return 1;
-    }
-    run.dm->csq.close();
-
-    sqlite3* db = nullptr;
-    bench::check(sqlite3_open("SQDB.DB", &db), db);
-    const std::vector<double> theirs = bench::times(kRuns, [&](int i) { direct(db, i); });
-    sqlite3_close(db);
-
-    bench::compare("registration through the window (Alt+W)", ours, "the same statements through the C API", theirs,
-                   kRows <= 100000 ? 50 : 0);
-    return 0;
 }

@@ -37,63 +37,53 @@ void direct(sqlite3* db, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        for (const char* size : {"100000", "1000000"}) std::fputs(bench::child(argv[0], {size}).c_str(), stdout);
+    using Run = bench::ProgramRun<sollux::TSolluxF, sollux::Tdm>;
+    return bench::registrationMain<Run>(argc, argv, "Sollux", [](Run& run, const int kRows, const int kRuns) {
+        // ROWS weather rows with the example, a few a day, the last on 2022/10/05.
+        run.dm->csq.execute(QStringLiteral(
+            "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1) "
+            "insert into ATNKI select i, strftime('%Y/%m/%d', '2022-10-05', '-' || ((%1 - i) / 400) || ' days'), "
+            "'ﾄｳｷｮｳ', printf('%02d.%d', 10 + i % 20, i % 10), 40 + i % 50, i % 20 - 5, i % 30 + 5, '晴', '曇', '雨', "
+            "'北東の風 ' || i from n")
+                                .arg(kRows));
+        bench::traceIfAsked();
+        const bool started = run.restart();
+        sollux::TSolluxF& form = *run.form;
+        if (!started || form.tdm().q1.recordCount() != kRows ||
+            QApplication::focusWidget() != form.b12dtE->widget()) {
+            std::fprintf(stderr, "Sollux did not start on the filled table\n");
+            return 1;
+        }
+        std::printf("Sollux weather registration: ATNKI of %d rows, %d runs\n", kRows, kRuns);
+
+        // The date field proposes the day after the last record; the rest of the panel is typed.
+        const std::vector<double> ours = bench::times(kRuns, [&](int i) {
+            form.b14onE->setText(QStringLiteral("21.5"));
+            form.b15siE->setText(QStringLiteral("60"));
+            form.b16LonE->setText(QStringLiteral("15"));
+            form.b17HonE->setText(QStringLiteral("25"));
+            form.b18atenE->setText(QStringLiteral("晴"));
+            form.b19htenE->setText(QStringLiteral("曇"));
+            form.b20ytenE->setText(QStringLiteral("雨"));
+            form.b21tyoE->setText(QStringLiteral("ﾒﾓ%1").arg(i));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        });
+        db::Query& q = form.tdm().q1;
+        if (q.recordCount() != kRows + kRuns || q.recNo() != q.recordCount() - 1 ||
+            q.asString(QStringLiteral("TYO")) != QStringLiteral("ﾒﾓ%1").arg(kRuns - 1) ||
+            q.asString(QStringLiteral("DT")) != QStringLiteral("2022/10/%1").arg(5 + kRuns, 2, 10, QLatin1Char('0'))) {
+            std::fprintf(stderr, "the registrations did not all reach the grid\n");
+            return 1;
+        }
+        run.dm->csq.close();
+
+        sqlite3* db = nullptr;
+        bench::check(sqlite3_open("SQDB.DB", &db), db);
+        const std::vector<double> theirs = bench::times(kRuns, [&](int i) { direct(db, i); });
+        sqlite3_close(db);
+
+        bench::compare("registration through the window (Alt+R)", ours, "the same statements through the C API", theirs,
+                       kRows <= 100000 ? 50 : 0);
         return 0;
-    }
-    const int kRows = std::atoi(argv[1]);
-    const int kRuns = kRows > 100000 ? 11 : 21;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::ProgramRun<sollux::TSolluxF, sollux::Tdm> run;
-    if (!run.start()) {
-        std::fprintf(stderr, "Sollux did not start\n");
-        return 1;
-    }
-    // ROWS weather rows with the example, a few a day, the last on 2022/10/05.
-    run.dm->csq.execute(QStringLiteral(
-        "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1) "
-        "insert into ATNKI select i, strftime('%Y/%m/%d', '2022-10-05', '-' || ((%1 - i) / 400) || ' days'), "
-        "'ﾄｳｷｮｳ', printf('%02d.%d', 10 + i % 20, i % 10), 40 + i % 50, i % 20 - 5, i % 30 + 5, '晴', '曇', '雨', "
-        "'北東の風 ' || i from n")
-                            .arg(kRows));
-    bench::traceIfAsked();
-    const bool started = run.restart();
-    sollux::TSolluxF& form = *run.form;
-    if (!started || form.tdm().q1.recordCount() != kRows ||
-        QApplication::focusWidget() != form.b12dtE->widget()) {
-        std::fprintf(stderr, "Sollux did not start on the filled table\n");
-        return 1;
-    }
-    std::printf("Sollux weather registration: ATNKI of %d rows, %d runs\n", kRows, kRuns);
-
-    // The date field proposes the day after the last record; the rest of the panel is typed.
-    const std::vector<double> ours = bench::times(kRuns, [&](int i) {
-        form.b14onE->setText(QStringLiteral("21.5"));
-        form.b15siE->setText(QStringLiteral("60"));
-        form.b16LonE->setText(QStringLiteral("15"));
-        form.b17HonE->setText(QStringLiteral("25"));
-        form.b18atenE->setText(QStringLiteral("晴"));
-        form.b19htenE->setText(QStringLiteral("曇"));
-        form.b20ytenE->setText(QStringLiteral("雨"));
-        form.b21tyoE->setText(QStringLiteral("ﾒﾓ%1").arg(i));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
     });
-    db::Query& q = form.tdm().q1;
-    if (q.recordCount() != kRows + kRuns || q.recNo() != q.recordCount() - 1 ||
-        q.asString(QStringLiteral("TYO")) != QStringLiteral("ﾒﾓ%1").arg(kRuns - 1) ||
-        q.asString(QStringLiteral("DT")) != QStringLiteral("2022/10/%1").arg(5 + kRuns, 2, 10, QLatin1Char('0'))) {
-        std::fprintf(stderr, "the registrations did not all reach the grid\n");
-        return 1;
-    }
-    run.dm->csq.close();
-
-    sqlite3* db = nullptr;
-    bench::check(sqlite3_open("SQDB.DB", &db), db);
-    const std::vector<double> theirs = bench::times(kRuns, [&](int i) { direct(db, i); });
-    sqlite3_close(db);
-
-    bench::compare("registration through the window (Alt+R)", ours, "the same statements through the C API", theirs,
-                   kRows <= 100000 ? 50 : 0);
-    return 0;
 }

@@ -8,6 +8,8 @@
 #include "platform/ui/keys.h"
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace mirta {
 
@@ -157,30 +159,38 @@ void TMirtaF::uc1Dt(int id) {
         const std::int32_t b0 = labelValue(k04zgL);
         const QString month = monthAfter(k03ymE->text());
         const std::int32_t kid = account();
-        db::Query& rows = tdm().qw;
         stnm = QStringLiteral("AUYDD");
         swh = QStringLiteral(" where KID = ") + QString::number(kid) +
               QStringLiteral(" and DT like :p0 order by CNT ");
         ucSql(1);
-        rows.close();
-        rows.setSql(sqw);
-        rows.bindValue(QStringLiteral(":p0"), db::Value::of(month + QStringLiteral("%")));
-        rows.open();
-        const int cnt = rows.fieldIndex(QStringLiteral("CNT"));
+        // The month's rows read in one pass, in the transaction of the updates that follow.
+        struct Day {
+            std::int32_t cnt, ug, ng, hg;
+        };
+        std::vector<Day> days;
+        {
+            db::Statement rows = dm().csq.prepare(sqw);
+            rows.bind(QStringLiteral(":p0"), db::Value::of(month + QStringLiteral("%")));
+            const int cnt = rows.columnIndex(QStringLiteral("CNT"));
+            const int ug = rows.columnIndex(QStringLiteral("UG"));
+            const int ng = rows.columnIndex(QStringLiteral("NG"));
+            const int hg = rows.columnIndex(QStringLiteral("HG"));
+            const auto number = [&rows](int col) {
+                const std::string_view t = rows.text(col);
+                return t.empty() ? 0 : sys::toInt(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+            };
+            while (rows.next()) days.push_back({number(cnt), number(ug), number(ng), number(hg)});
+        }
         std::int32_t r = b0;
         std::int32_t t = 0;
-        for (int i = 0; i < rows.recordCount(); ++i) {
-            const std::int32_t ug = cellValue(rows, i, QStringLiteral("UG"));
-            r = sys::sub(sys::add(sys::add(r, ug), cellValue(rows, i, QStringLiteral("NG"))),
-                         cellValue(rows, i, QStringLiteral("HG")));
-            t = sys::add(t, ug);
+        for (const Day& day : days) {
+            r = sys::sub(sys::add(sys::add(r, day.ug), day.ng), day.hg);
+            t = sys::add(t, day.ug);
             sqw = QStringLiteral(" update AUYDD set ZG = ") + QString::number(r) + QStringLiteral(" , USG = ") +
                   QString::number(t) + QStringLiteral(" , UYR = ") + QString::number(ratio(t, b0)) +
-                  QStringLiteral(" where CNT = ") + QString::number(sys::toInt(rows.valueAt(i, cnt))) +
-                  QStringLiteral("  ");
+                  QStringLiteral(" where CNT = ") + QString::number(day.cnt) + QStringLiteral("  ");
             uexSql();
         }
-        rows.close();
         swh = accountFilter(kid);
         uq1D(1);
         return;

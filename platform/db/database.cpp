@@ -411,6 +411,13 @@ bool Statement::next() {
 
 int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
+int Statement::columnIndex(const QString& name) const {
+    for (int c = 0; c < columnCount(); ++c) {
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(stmt_, c)), Qt::CaseInsensitive) == 0) return c;
+    }
+    throw DatabaseError(SQLITE_RANGE, QStringLiteral("Column '%1' not found").arg(name), sql_);
+}
+
 std::string_view Statement::text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     if (!p) return {};

@@ -160,6 +160,8 @@ public:
     bool next();
     // The number of result columns.
     int columnCount() const;
+    // The index of the named result column (case-insensitive); raises DatabaseError when missing.
+    int columnIndex(const QString& name) const;
     // A column of the current row as UTF-8 text (NULL as empty), valid until the next step.
     std::string_view text(int col) const;
     // Whether a column of the current row is NULL.
