@@ -59,8 +59,10 @@ void TBolkF::uq2(int id) {
             swh = QStringLiteral(" order by SD, KID ");
             uq3();
             std::map<QString, LastEntry> last;
+            // One pass over the table: walking the (KID, CNT) index for the grouping would visit
+            // the rows in index order, each a look-up of its own.
             db::Statement entries = dm().csq.prepare(QStringLiteral(
-                "select KID, DT, ZG, TYO, max(CNT) from AKZDTY where DT <= :p0 group by KID"));
+                "select KID, DT, ZG, TYO, max(CNT) from AKZDTY not indexed where DT <= :p0 group by KID"));
             entries.bind(1, db::Value::of(date));
             auto text = [&entries](int col) {
                 const std::string_view t = entries.text(col);
