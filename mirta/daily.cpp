@@ -23,11 +23,8 @@ std::int32_t cellValue(const db::Query& q, int row, const QString& column) {
 
 // The index of the row whose CNT reads number, or -1.
 int rowOfNumber(const db::Query& q, const QString& number) {
-    if (!q.active() || number.isEmpty()) return -1;
-    const int cnt = q.fieldIndex(QStringLiteral("CNT"));
-    for (int r = 0; r < q.recordCount(); ++r)
-        if (q.valueAt(r, cnt) == number) return r;
-    return -1;
+    if (number.isEmpty()) return -1;
+    return q.find(QStringLiteral("CNT"), number).value_or(-1);
 }
 
 // The month after the header month text; raises a conversion error for a text that is no month.

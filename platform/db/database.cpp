@@ -1048,9 +1048,9 @@ std::optional<int> Query::firstMatchInOrder(int col, const QString& value, int f
     return std::nullopt;
 }
 
-bool Query::locate(const QString& column, const QString& value) {
+std::optional<int> Query::find(const QString& column, const QString& value) const {
     post();
-    if (!active_) return false;
+    if (!active_) return std::nullopt;
     const int col = fieldIndex(column);
     // The table's first match, unless the grid stored another value there; an earlier row the
     // grid stored the value into comes first.
@@ -1064,6 +1064,11 @@ bool Query::locate(const QString& column, const QString& value) {
     for (const auto& [at, cell] : edits_) {
         if (at.second == col && cell.text == value && (!found || at.first < *found)) found = at.first;
     }
+    return found;
+}
+
+bool Query::locate(const QString& column, const QString& value) {
+    const std::optional<int> found = find(column, value);
     if (!found) return false;
     cur_ = *found;
     bof_ = false;

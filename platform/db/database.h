@@ -226,6 +226,8 @@ public:
     // Moves to the first row whose column equals value as text, found by a statement over the
     // result; false (cursor unchanged) if none.
     bool locate(const QString& column, const QString& value);
+    // The row locate would move to, without moving the cursor; nullopt when none or closed.
+    std::optional<int> find(const QString& column, const QString& value) const;
     // Number of rows.
     int recordCount() const { return count_; }
     // The current row index from 0, or -1 when empty or closed.

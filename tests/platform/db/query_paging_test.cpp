@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -300,23 +301,22 @@ struct StepCounter {
     long ticks = 0;
 };
 
+// The steps f takes, in units of 100.
+long stepsOf(db::Connection& c, const std::function<void()>& f) {
+    StepCounter steps(c);
+    f();
+    return steps.ticks;
+}
+
 TEST_F(Paging, TheLastRowsCostNoMoreThanTheSecondPage) {
     q.setSql(QStringLiteral("SELECT i, s FROM t WHERE d >= 0 ORDER BY i"));
     q.open();
-    long second = 0;
-    long last = 0;
-    {
-        StepCounter steps(conn);
-        EXPECT_EQ(q.valueAt(kPage, 0), textOf(kPage));
-        second = steps.ticks;
-    }
-    {
-        StepCounter steps(conn);
+    const long second = stepsOf(conn, [&] { EXPECT_EQ(q.valueAt(kPage, 0), textOf(kPage)); });
+    const long last = stepsOf(conn, [&] {
         q.last();
         EXPECT_EQ(q.asString(0), textOf(kRows - 1));
         EXPECT_EQ(q.valueAt(kRows - kPage, 0), textOf(kRows - kPage));
-        last = steps.ticks;
-    }
+    });
     // Skipping every row before the last pages would take many times the second page's work.
     EXPECT_LE(last, 2 * second + 1) << "second page " << second << ", last pages " << last;
 }
@@ -360,6 +360,8 @@ TEST_P(OrderedLocates, FindTheRowAWalkFinds) {
     for (int r = 0; r < q.recordCount() && walked < 0; ++r)
         if (!q.isNullAt(r, col) && q.valueAt(r, col) == value) walked = r;
     q.first();
+    EXPECT_EQ(q.find(column, value), walked >= 0 ? std::optional<int>(walked) : std::nullopt);
+    EXPECT_EQ(q.recNo(), 0);  // find leaves the cursor where it was
     EXPECT_EQ(q.locate(column, value), walked >= 0);
     EXPECT_EQ(q.recNo(), walked >= 0 ? walked : 0);
 }
@@ -368,18 +370,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OrderedLocates, ::testing::ValuesIn(orderedLocat
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Paging, ALocateInTheOrderOfItsColumnCostsNoWalk) {
-    long second = 0;
-    long located = 0;
-    {
-        StepCounter steps(conn);
-        EXPECT_EQ(q.valueAt(kPage, 0), textOf(kPage));
-        second = steps.ticks;
-    }
-    {
-        StepCounter steps(conn);
-        ASSERT_TRUE(q.locate(QStringLiteral("i"), textOf(kRows - kPage)));
-        located = steps.ticks;
-    }
+    const long second = stepsOf(conn, [&] { EXPECT_EQ(q.valueAt(kPage, 0), textOf(kPage)); });
+    const long located = stepsOf(conn, [&] { ASSERT_TRUE(q.locate(QStringLiteral("i"), textOf(kRows - kPage))); });
     EXPECT_EQ(q.recNo(), kRows - kPage);
     EXPECT_LE(located, 2 * second + 1) << "second page " << second << ", locate " << located;
 }
