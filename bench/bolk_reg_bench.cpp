@@ -118,13 +118,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the account registrations did not all reach the grid\n");
             return 1;
         }
-        dm.csq.close();
-
-        sqlite3* db = nullptr;
-        bench::check(sqlite3_open("SQDB.DB", &db), db);
-        const std::vector<double> cashDirect = bench::times(kRuns, [&](int i) { directCash(db, i); });
-        const std::vector<double> entriesDirect = bench::times(kRuns, [&](int i) { directEntry(db, i); });
-        sqlite3_close(db);
+        std::vector<double> cashDirect;
+        std::vector<double> entriesDirect;
+        bench::directly(run, [&](sqlite3* db) {
+            cashDirect = bench::times(kRuns, [&](int i) { directCash(db, i); });
+            entriesDirect = bench::times(kRuns, [&](int i) { directEntry(db, i); });
+        });
 
         std::printf(" cash book (AKZGIO, %d rows)\n", kRows);
         bench::compare("registration through the window (Alt+R)", cash, "the same statements through the C API",

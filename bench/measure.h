@@ -172,4 +172,15 @@ int registrationMain(int argc, char** argv, const char* program, const std::func
     return measure(run, rows, rows > 100000 ? 11 : 21);
 }
 
+
+// Closes the program's connection, then runs f on SQDB.DB opened through the C API.
+template <typename Run>
+void directly(Run& run, const std::function<void(sqlite3*)>& f) {
+    run.dm->csq.close();
+    sqlite3* db = nullptr;
+    check(sqlite3_open("SQDB.DB", &db), db);
+    f(db);
+    sqlite3_close(db);
+}
+
 }  // namespace bench

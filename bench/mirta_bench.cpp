@@ -82,12 +82,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the registrations did not all reach the grid\n");
             return 1;
         }
-        run.dm->csq.close();
-
-        sqlite3* db = nullptr;
-        bench::check(sqlite3_open("SQDB.DB", &db), db);
-        const std::vector<double> theirs = bench::times(kRuns, [&](int i) { direct(db, i); });
-        sqlite3_close(db);
+        std::vector<double> theirs;
+        bench::directly(run, [&](sqlite3* db) { theirs = bench::times(kRuns, [&](int i) { direct(db, i); }); });
 
         bench::compare("registration through the window (Alt+W)", ours, "the same statements through the C API", theirs,
                        kRows <= 100000 ? 50 : 0);
