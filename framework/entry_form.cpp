@@ -216,6 +216,27 @@ bool EntryForm::loadPanel(db::Query& q, ui::Label* mode,
     return true;
 }
 
+std::vector<QStringList> EntryForm::readColumns(const QString& sql, const QStringList& params,
+                                                const QStringList& columns) {
+    db::Statement rows = dm().csq.prepare(sql);
+    for (qsizetype n = 0; n < params.size(); ++n) {
+        const QString name = QStringLiteral(":p%1").arg(n);
+        if (sql.contains(name)) rows.bind(name, db::Value::of(params[n]));
+    }
+    std::vector<int> at;
+    for (const QString& c : columns) at.push_back(rows.columnIndex(c));
+    std::vector<QStringList> out;
+    while (rows.next()) {
+        QStringList row;
+        for (int col : at) {
+            const std::string_view t = rows.text(col);
+            row << QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 void EntryForm::toSlots(int first, std::initializer_list<QString> texts) {
     for (const QString& t : texts) sa(first++) = t;
 }

@@ -97,6 +97,11 @@ protected:
     // The same, binding params[n] to ":pn" for each parameter the tail has.
     void reloadGrid(db::Query& q, const QString& table, const QStringList& params);
 
+    // Every row of the statement sql (params[n] bound to ":pn" where it has it) read in one pass:
+    // the texts of the named columns in the given order (NULL as the empty text). For work over
+    // all the rows of a result inside the transaction of its updates; raises DatabaseError.
+    std::vector<QStringList> readColumns(const QString& sql, const QStringList& params, const QStringList& columns);
+
     // Copies texts into the value slots first, first+1, ...
     void toSlots(int first, std::initializer_list<QString> texts);
     // Fills edits (or labels) from the columns of the query's current row.

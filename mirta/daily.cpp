@@ -8,8 +8,6 @@
 #include "platform/ui/keys.h"
 
 #include <optional>
-#include <string_view>
-#include <vector>
 
 namespace mirta {
 
@@ -160,32 +158,17 @@ void TMirtaF::uc1Dt(int id) {
         swh = QStringLiteral(" where KID = ") + QString::number(kid) +
               QStringLiteral(" and DT like :p0 order by CNT ");
         ucSql(1);
-        // The month's rows read in one pass, in the transaction of the updates that follow.
-        struct Day {
-            std::int32_t cnt, ug, ng, hg;
-        };
-        std::vector<Day> days;
-        {
-            db::Statement rows = dm().csq.prepare(sqw);
-            rows.bind(QStringLiteral(":p0"), db::Value::of(month + QStringLiteral("%")));
-            const int cnt = rows.columnIndex(QStringLiteral("CNT"));
-            const int ug = rows.columnIndex(QStringLiteral("UG"));
-            const int ng = rows.columnIndex(QStringLiteral("NG"));
-            const int hg = rows.columnIndex(QStringLiteral("HG"));
-            const auto number = [&rows](int col) {
-                const std::string_view t = rows.text(col);
-                return t.empty() ? 0 : sys::toInt(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
-            };
-            while (rows.next()) days.push_back({number(cnt), number(ug), number(ng), number(hg)});
-        }
         std::int32_t r = b0;
         std::int32_t t = 0;
-        for (const Day& day : days) {
-            r = sys::sub(sys::add(sys::add(r, day.ug), day.ng), day.hg);
-            t = sys::add(t, day.ug);
+        // The month's rows read in one pass, in the transaction of the updates that follow.
+        const auto number = [](const QString& text) { return text.isEmpty() ? 0 : sys::toInt(text); };
+        for (const QStringList& day : readColumns(sqw, {month + QStringLiteral("%")}, {"CNT", "UG", "NG", "HG"})) {
+            const std::int32_t ug = number(day[1]);
+            r = sys::sub(sys::add(sys::add(r, ug), number(day[2])), number(day[3]));
+            t = sys::add(t, ug);
             sqw = QStringLiteral(" update AUYDD set ZG = ") + QString::number(r) + QStringLiteral(" , USG = ") +
                   QString::number(t) + QStringLiteral(" , UYR = ") + QString::number(ratio(t, b0)) +
-                  QStringLiteral(" where CNT = ") + QString::number(day.cnt) + QStringLiteral("  ");
+                  QStringLiteral(" where CNT = ") + QString::number(number(day[0])) + QStringLiteral("  ");
             uexSql();
         }
         swh = accountFilter(kid);

@@ -8,6 +8,7 @@
 #include "platform/ui/keys.h"
 
 #include <optional>
+#include <vector>
 
 namespace mirta {
 
@@ -36,23 +37,25 @@ void TMirtaF::uq3Y(int id) {
         std::int32_t z = sys::toInt(y04zgL->caption());
         {
             Batch batch(*this);
+            // The rates, payouts and notes edited in the grid are stored before they are read.
+            tdm().q3Y.post();
+            forecastMonth_ = sys::formatMonth(h);
+            stnm = QStringLiteral("AUYYS");
             swh = QStringLiteral(" where KID = ") + QString::number(kid) +
                   QStringLiteral(" and MM > :p0 order by CNT ");
-            forecastMonth_ = sys::formatMonth(h);
-            uq3Y(1);
-            const db::Query& q = tdm().q3Y;
-            const auto cell = [&q](int row, const char* column) {
-                return q.valueAt(row, q.fieldIndex(QString::fromUtf8(column)));
-            };
+            ucSql(1);
+            // The months after H read in one pass, in the transaction of the updates that follow.
+            const std::vector<QStringList> months =
+                readColumns(sqw, {forecastMonth_}, {"CNT", "KID", "YUR", "HG", "TYO"});
             sys::Month d = h + std::chrono::months(1);
-            for (int r = 0; r < q.recordCount(); ++r) {
-                const QString rate = cell(r, "YUR");
+            for (const QStringList& m : months) {
+                const QString& rate = m[2];
                 const std::int32_t yug = sys::mul(sys::toInt(rate), z / 100);
-                const QString payout = cell(r, "HG");
+                const QString& payout = m[3];
                 z = sys::sub(sys::add(z, yug), payout.isEmpty() ? 0 : sys::toInt(payout));
-                const QString cnt = QString::number(sys::toInt(cell(r, "CNT")));
-                toSlots(11, {cnt, cell(r, "KID"), sys::formatMonth(d), rate, QString::number(yug), payout,
-                             QString::number(z), cell(r, "TYO")});
+                const QString cnt = QString::number(sys::toInt(m[0]));
+                toSlots(11, {cnt, m[1], sys::formatMonth(d), rate, QString::number(yug), payout,
+                             QString::number(z), m[4]});
                 stnm = QStringLiteral("AUYYS");
                 swh = QStringLiteral(" where CNT = ") + cnt;
                 ucSql(3);
