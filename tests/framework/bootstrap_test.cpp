@@ -13,27 +13,9 @@
 #include <sys/stat.h>
 
 using testsupport::FrameworkTest;
+using testsupport::seededTraits;
 
 namespace {
-
-// Traits of a program with two seeded tables and one without an example row.
-framework::ProgramTraits seededTraits(int* refreshes) {
-    framework::ProgramTraits t;
-    t.name = QStringLiteral("Test");
-    t.fullDatabasePath = false;
-    t.rebuildClosing = QStringLiteral("読込終了");
-    t.tables = {
-        {QStringLiteral("ATNHD"), 5,
-         {"1", "仮地名", "35.68123", "139.76712", "2022/10/05", "05", "58", "17", "47", "17", "49", "53",
-          "-86", "11", "52", "36", "-133", "0", "21497", "64253", "42756", "入力例"},
-         [refreshes] { if (refreshes) ++*refreshes; }},
-        {QStringLiteral("ATNKI"), 6,
-         {"1", "2022/10/05", "仮地名", "21.0", "80", "15", "25", "晴", "晴", "晴", "北東風弱"},
-         [refreshes] { if (refreshes) ++*refreshes; }},
-        {QStringLiteral("AUYFP"), 0, {}, {}},
-    };
-    return t;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

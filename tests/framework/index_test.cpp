@@ -14,25 +14,10 @@ namespace {
 
 // Two seeded tables and one without an example row, each with indexes; the refresh steps count.
 framework::ProgramTraits indexedTraits(int* refreshes) {
-    framework::ProgramTraits t;
-    t.name = QStringLiteral("Test");
-    t.fullDatabasePath = false;
-    t.rebuildClosing = QStringLiteral("読込終了");
-    auto count = [refreshes] {
-        if (refreshes) ++*refreshes;
-    };
-    t.tables = {
-        {QStringLiteral("ATNHD"), 5,
-         {"1", "仮地名", "35.68123", "139.76712", "2022/10/05", "05", "58", "17", "47", "17", "49", "53",
-          "-86", "11", "52", "36", "-133", "0", "21497", "64253", "42756", "入力例"},
-         count,
-         {{"CNT"}}},
-        {QStringLiteral("ATNKI"), 6,
-         {"1", "2022/10/05", "仮地名", "21.0", "80", "15", "25", "晴", "晴", "晴", "北東風弱"},
-         count,
-         {{"CNT"}, {"DT", "CNT"}}},
-        {QStringLiteral("AUYDD"), 0, {}, {}, {{"CNT"}, {"KID", "CNT"}}},
-    };
+    framework::ProgramTraits t = testsupport::seededTraits(refreshes);
+    t.tables[0].indexes = {{"CNT"}};
+    t.tables[1].indexes = {{"CNT"}, {"DT", "CNT"}};
+    t.tables[2] = framework::TableSeed(QStringLiteral("AUYDD"), 0, {}, {}, {{"CNT"}, {"KID", "CNT"}});
     return t;
 }
 

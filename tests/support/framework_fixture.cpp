@@ -54,4 +54,25 @@ QStringList FrameworkTest::rows(const QString& sql) { return tableRows(dm->csq, 
 
 void FrameworkTest::exec(const QString& sql) { dm->csq.execute(sql); }
 
+framework::ProgramTraits seededTraits(int* refreshes) {
+    framework::ProgramTraits t;
+    t.name = QStringLiteral("Test");
+    t.fullDatabasePath = false;
+    t.rebuildClosing = QStringLiteral("読込終了");
+    const auto count = [refreshes] {
+        if (refreshes) ++*refreshes;
+    };
+    t.tables = {
+        {QStringLiteral("ATNHD"), 5,
+         {"1", "仮地名", "35.68123", "139.76712", "2022/10/05", "05", "58", "17", "47", "17", "49", "53",
+          "-86", "11", "52", "36", "-133", "0", "21497", "64253", "42756", "入力例"},
+         count},
+        {QStringLiteral("ATNKI"), 6,
+         {"1", "2022/10/05", "仮地名", "21.0", "80", "15", "25", "晴", "晴", "晴", "北東風弱"},
+         count},
+        {QStringLiteral("AUYFP"), 0, {}, {}},
+    };
+    return t;
+}
+
 }  // namespace testsupport

@@ -55,4 +55,8 @@ protected:
     std::unique_ptr<BareForm> form;
 };
 
+// Traits of a program with two seeded tables (ATNHD, ATNKI, each counting its refresh step in
+// refreshes when given) and one without an example row (AUYFP).
+framework::ProgramTraits seededTraits(int* refreshes);
+
 }  // namespace testsupport
