@@ -676,7 +676,7 @@ void Query::open() {
             int rc = sqlite3_step(counter.get());
             if (rc != SQLITE_ROW) conn_->raise(rc, errorMessage(db, rc), sql_);
             const std::int64_t rows = sqlite3_column_int64(counter.get(), 0);
-            counter.reset();
+            sqlite3_reset(counter.get());  // no read stays open
             if (rows > std::numeric_limits<int>::max())
                 throw DatabaseError(SQLITE_TOOBIG,
                                     QStringLiteral("The result has too many rows (%1)").arg(rows),
@@ -684,6 +684,8 @@ void Query::open() {
             count_ = static_cast<int>(rows);
             reader_ = std::move(reader);
             backReader_ = std::move(backReader);
+            if (backReader_) counter_ = std::move(counter);
+            counter.reset();
             openVersion_ = dataVersion(db);
             wholeResult_ = false;
             if (count_ > 0) readPages(0, 1);
@@ -696,6 +698,7 @@ void Query::open() {
         pages_.clear();
         reader_.reset();
         backReader_.reset();
+        counter_.reset();
         count_ = 0;
         throw;
     }
@@ -752,16 +755,16 @@ void Query::readAll(sqlite3_stmt* stmt) {
 
 // Reads pages [firstPage, firstPage + pages) with one run of a reader, then resets it, so that no
 // read stays open between calls; drops the pages used longest ago beyond kCachedPages. Pages
-// nearer the end than the start are read from the end in the reversed order while the database is
-// as it was at open (after a change a stale query reads forward, as it always did). Raises
-// DatabaseError.
+// nearer the end than the start are read from the end in the reversed order while the result
+// still has the rows it was counted with (else a stale query reads forward, as it always did).
+// Raises DatabaseError.
 void Query::readPages(int firstPage, int pages) const {
     sqlite3* db = conn_->requireUsable(sql_);
     const int firstRow = firstPage * kPageRows;
     const int endRow = static_cast<int>(
         std::min<std::int64_t>(count_, std::int64_t{firstRow} + std::int64_t{pages} * kPageRows));
     const int rows = endRow - firstRow;
-    const bool backward = backReader_ && count_ - endRow < firstRow && dataVersion(db) == openVersion_;
+    const bool backward = backReader_ && count_ - endRow < firstRow && stillAsOpened();
     sqlite3_stmt* stmt = backward ? backReader_.get() : reader_.get();
     const std::size_t width = columns_.size();
 
@@ -807,6 +810,22 @@ void Query::readPages(int firstPage, int pages) const {
         });
         pages_.erase(oldest);
     }
+}
+
+// Whether the result still has the rows it was counted with, so that rows read from its end are
+// those at the same places from its start: true while the database is unchanged since open, and
+// after a change (another table written, a row updated) while a new count gives the same number.
+bool Query::stillAsOpened() const {
+    sqlite3* db = conn_->handle();
+    if (dataVersion(db) == openVersion_) return true;
+    if (!counter_) return false;
+    sqlite3_stmt* stmt = counter_.get();
+    sqlite3_reset(stmt);
+    const int rc = sqlite3_step(stmt);
+    const bool same = rc == SQLITE_ROW && sqlite3_column_int64(stmt, 0) == count_;
+    sqlite3_reset(stmt);
+    if (same) openVersion_ = dataVersion(db);
+    return same;
 }
 
 // The held page of row, read first when it is not held: a page next to the last read makes the
@@ -862,6 +881,7 @@ void Query::close() noexcept {
     pages_.clear();
     reader_.reset();
     backReader_.reset();
+    counter_.reset();
     edits_.clear();
     core_.clear();
     orderHead_.clear();

@@ -308,6 +308,7 @@ private:
     std::optional<int> firstMatch(int col, const QString& value, int from) const;
     std::optional<int> firstMatchInOrder(int col, const QString& value, int from) const;
     std::int64_t rowsBefore(const Value& key) const;
+    bool stillAsOpened() const;
     bool matches(int row, int col, const QString& value) const;
 
     Connection* conn_;
@@ -319,7 +320,8 @@ private:
     int count_ = 0;
     mutable StatementPtr reader_;      // the statement from a bound offset
     mutable StatementPtr backReader_;  // ... in the reversed order, from the end; null when unknown
-    std::pair<std::int64_t, unsigned> openVersion_{};  // the database's version at open
+    mutable StatementPtr counter_;     // the count of the rows, for a reversed read after a change
+    mutable std::pair<std::int64_t, unsigned> openVersion_{};  // the database's version when counted
     QString orderHead_;       // an ordered statement without its ORDER BY clause
     QString orderColumn_;     // ... and the result column it is ordered by alone, when it is one
     bool orderDescending_ = false;

@@ -387,6 +387,21 @@ TEST_F(Paging, AQueryNotReopenedAfterAnInsertKeepsReadingTheRowsOfItsOpen) {
     EXPECT_EQ(q.asString(0), textOf(kRows));
 }
 
+TEST_F(Paging, AWriteElsewhereKeepsTheLastRowsCheap) {
+    // Another table written, and a row of the result updated in place: the count is the same,
+    // so the last rows are still read from the end, and read as they are now.
+    q.setSql(QStringLiteral("SELECT i, s FROM t ORDER BY i"));
+    q.open();
+    conn.execute(QStringLiteral("CREATE TABLE other (x); INSERT INTO other VALUES (1)"));
+    conn.execute(QStringLiteral("UPDATE t SET s = 'changed' WHERE i = %1").arg(kRows));
+    const long second = stepsOf(conn, [&] { EXPECT_EQ(q.valueAt(kPage, 0), textOf(kPage)); });
+    const long last = stepsOf(conn, [&] {
+        EXPECT_EQ(q.valueAt(kRows - 1, 1), QStringLiteral("changed"));
+        EXPECT_EQ(q.valueAt(kRows - kPage, 0), textOf(kRows - kPage));
+    });
+    EXPECT_LE(last, 2 * second + 1) << "second page " << second << ", last pages " << last;
+}
+
 TEST_F(Paging, ATableWithoutRowIdsIsReadInPagesForwards) {
     conn.execute(QStringLiteral("CREATE TABLE k (a INTEGER PRIMARY KEY, b TEXT) WITHOUT ROWID; "
                                 "INSERT INTO k SELECT i, s FROM t"));
