@@ -132,7 +132,7 @@ TEST(ValueConversion, TableOfCases) {
     }
 }
 
-TEST_F(BuilderTest, ConversionErrorNamesTheColumnAndKeepsTheStatement) {
+TEST_F(BuilderTest, ConversionErrorNamesTheColumnAndTheTextAndLeavesNoStatement) {
     form->stnm = QStringLiteral("T");
     form->sqw = QStringLiteral("before");
     form->sa(11) = QStringLiteral("x1");
@@ -144,6 +144,7 @@ TEST_F(BuilderTest, ConversionErrorNamesTheColumnAndKeepsTheStatement) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("CNT")));
         EXPECT_TRUE(e.text().contains(QStringLiteral("x1")));
     }
+    EXPECT_EQ(form->sqw, QString());  // neither the earlier statement nor half of this one
 }
 
 TEST_F(BuilderTest, TextColumnsWithoutLengthAreNotCut) {
