@@ -146,9 +146,6 @@ private:
     // the focus and the date of q's current row.
     void registerPanel(ui::Label* mode, ui::Edit* date, ui::Edit* paid, ui::Edit* received, const QString& noAmount,
                        db::Query& q, const std::function<void(int)>& uq);
-    // Inserts an entry panel as a new entry: uq(4) its number, uq(5) the slots, the insert built
-    // and uq(6) run; a refused insert clears the number and leaves the panel as typed.
-    void insertPanel(ui::Label* cnt, const std::function<void(int)>& uq);
     // F1 in a memo field: a memo filters the grid (tail with params before, then the pattern)
     // through reload; the grid then takes the focus on its memo column.
     void memoSearch(ui::Edit* memo, ui::DbGrid* grid, const QString& tail, QStringList& params,

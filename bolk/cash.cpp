@@ -52,7 +52,7 @@ void TBolkF::uq4(int id) {
         reloadGrid(tdm().qgg, stnm, cashParams_);
         return;
     case 2:  // insert the panel as a new entry; a refused one keeps the panel
-        insertPanel(d11cntL, [this](int mode) { uq4(mode); });
+        insertNumbered(d11cntL, QStringLiteral("AKZGIO"), [this] { uq4(4); }, [this] { uq4(5); });
         ud5(1);
         return;
     case 3:  // update the entry under correction

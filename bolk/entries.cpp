@@ -99,23 +99,6 @@ void TBolkF::registerPanel(ui::Label* mode, ui::Edit* date, ui::Edit* paid, ui::
     fillDate(date, q);
 }
 
-void TBolkF::insertPanel(ui::Label* cnt, const std::function<void(int)>& uq) {
-    try {
-        // The number is taken and the row inserted in one write transaction, so a second window
-        // on the same file waits instead of taking the same number.
-        inWriteTransaction([&] {
-            uq(4);
-            uq(5);  // leaves the table in stnm
-            swh.clear();
-            ucSql(2);
-            uq(6);
-        });
-    } catch (...) {
-        cnt->setCaption(QString());  // the panel stays as typed, still new
-        throw;
-    }
-}
-
 void TBolkF::memoSearch(ui::Edit* memo, ui::DbGrid* grid, const QString& tail, QStringList& params,
                         const QStringList& before, const std::function<void()>& reload) {
     if (!memo->text().isEmpty()) {
@@ -198,7 +181,7 @@ void TBolkF::uq1(int id) {
         reloadGrid(tdm().qkm, stnm, entryParams_);
         return;
     case 2:  // insert the panel as a new entry; a refused one keeps the panel
-        insertPanel(a12cntL, [this](int mode) { uq1(mode); });
+        insertNumbered(a12cntL, QStringLiteral("AKZDTY"), [this] { uq1(4); }, [this] { uq1(5); });
         reloadAccount();
         ud1(2);
         return;

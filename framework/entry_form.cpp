@@ -216,6 +216,22 @@ bool EntryForm::loadPanel(db::Query& q, ui::Label* mode,
     return true;
 }
 
+void EntryForm::insertNumbered(ui::Label* number, const QString& table, const std::function<void()>& takeNumber,
+                               const std::function<void()>& fillSlots) {
+    try {
+        inWriteTransaction([&] {
+            takeNumber();
+            fillSlots();
+            stnm = table;
+            ucSql(2);
+            uexSql();
+        });
+    } catch (...) {
+        number->setCaption(QString());
+        throw;
+    }
+}
+
 std::vector<QStringList> EntryForm::readColumns(const QString& sql, const QStringList& params,
                                                 const QStringList& columns) {
     db::Statement rows = dm().csq.prepare(sql);

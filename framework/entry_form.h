@@ -97,6 +97,13 @@ protected:
     // The same, binding params[n] to ":pn" for each parameter the tail has.
     void reloadGrid(db::Query& q, const QString& table, const QStringList& params);
 
+    // Takes the next record number (takeNumber, into number) and inserts the panel as a new row of
+    // table (fillSlots puts it into the slots) in one write transaction, so that a second window
+    // on the same file waits instead of taking the same number. A refused row clears number and
+    // leaves the panel as typed; the failure is raised.
+    void insertNumbered(ui::Label* number, const QString& table, const std::function<void()>& takeNumber,
+                        const std::function<void()>& fillSlots);
+
     // Every row of the statement sql (params[n] bound to ":pn" where it has it) read in one pass:
     // the texts of the named columns in the given order (NULL as the empty text). For work over
     // all the rows of a result inside the transaction of its updates; raises DatabaseError.

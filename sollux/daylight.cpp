@@ -198,24 +198,11 @@ void TSolluxF::uq2(int id) {
     switch (id) {
     case 1:  // reload the list in record order
         reloadGrid(tdm().q2, stnm);
-        tdm().q2.last();
         return;
     case 2:  // insert the panel as a new row, its changes worked out afresh
         if (!checkDateField(c25dtE)) return;
         ucdl();
-        try {
-            // The number and the row in one write transaction: a second window waits for it.
-            inWriteTransaction([this] {
-                uq2(5);
-                uq2(4);
-                stnm = QStringLiteral("ATNHD");
-                ucSql(2);
-                uexSql();
-            });
-        } catch (...) {
-            c11cntL->setCaption(QString());
-            throw;
-        }
+        insertNumbered(c11cntL, QStringLiteral("ATNHD"), [this] { uq2(5); }, [this] { uq2(4); });
         swh = kOrder;
         uq2(1);
         ud2(1);

@@ -103,19 +103,7 @@ void TSolluxF::uq1(int id) {
         return;
     case 2:  // insert the panel as a new row
         if (!checkDateField(b12dtE)) return;
-        try {
-            // The number and the row in one write transaction: a second window waits for it.
-            inWriteTransaction([this] {
-                uq1(5);
-                uq1(4);
-                stnm = QStringLiteral("ATNKI");
-                ucSql(2);
-                uexSql();
-            });
-        } catch (...) {
-            b11cntL->setCaption(QString());
-            throw;
-        }
+        insertNumbered(b11cntL, QStringLiteral("ATNKI"), [this] { uq1(5); }, [this] { uq1(4); });
         swh = kOrder;
         ud1(1);
         b12dtE->setFocus();
