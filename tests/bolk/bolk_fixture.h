@@ -33,6 +33,16 @@ protected:
     void toTab(int from, int index);
     // The error boxes shown so far, for a failure message.
     std::string errors() const { return dialogs.errors.join(QLatin1Char('\n')).toStdString(); }
+    // A refused registration was told once: as the message when one is given, else as one error
+    // box that contains errorPart.
+    void expectTold(const char* message, const char* errorPart) {
+        if (*message) {
+            EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(message)});
+        } else {
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0].contains(QString::fromUtf8(errorPart))) << dialogs.errors[0].toStdString();
+        }
+    }
 
     std::unique_ptr<TempDir> dir;
     ScriptedDialogs dialogs;

@@ -78,12 +78,7 @@ TEST_F(CashTest, RegistrationChecksKeepThePanel) {
         press(Qt::Key_Tab);
         press(Qt::Key_Tab);
         press(Qt::Key_Return);
-        if (*c.message) {
-            EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(c.message)});
-        } else {
-            ASSERT_EQ(dialogs.errors.size(), 1);
-            EXPECT_TRUE(dialogs.errors[0].contains(QString::fromUtf8(c.errorPart))) << dialogs.errors[0].toStdString();
-        }
+        expectTold(c.message, c.errorPart);
         EXPECT_EQ(cash(), QStringList{"1|2022/10/07|<null>|10|10|繰越"});
         EXPECT_EQ(form->d12dtE->text(), QString::fromUtf8(c.date));
         EXPECT_EQ(form->d13sgE->text(), QString::fromUtf8(c.paid));
