@@ -451,6 +451,7 @@ bool isRetryable(int code) { return code == SQLITE_ABORT_ROLLBACK || (code & 0xf
 struct OrderedSelect {
     QString head;
     std::vector<std::pair<QString, bool>> terms;
+    qsizetype listBegin = 0;  // where the select list begins, after SELECT (and ALL)
 };
 
 // A word of the statement outside parentheses, literals and comments, upper-cased.
@@ -530,6 +531,7 @@ std::optional<OrderedSelect> splitOrder(const QString& sql) {
 
     OrderedSelect out;
     out.head = sql.left(words[*order].begin);
+    out.listBegin = words.size() > 1 && words[1].upper == QLatin1String("ALL") ? words[1].end : words[0].end;
     std::vector<qsizetype> bounds{termsBegin};
     for (qsizetype comma : commas)
         if (comma > termsBegin) bounds.push_back(comma + 1);
@@ -551,6 +553,19 @@ std::optional<OrderedSelect> splitOrder(const QString& sql) {
         out.terms.emplace_back(term, desc);
     }
     return out;
+}
+
+// Whether rowid in the statement is the row id of a real table. Over a view or a subquery in
+// FROM, SQLite lets rowid through as NULL, and an order ending in it is then no exact mirror of
+// its reverse; a join makes rowid ambiguous and fails to prepare.
+bool hasTableRowid(sqlite3* db, const OrderedSelect& select) {
+    const QString probe = select.head.left(select.listBegin) + QStringLiteral(" rowid,") + select.head.mid(select.listBegin);
+    try {
+        const StatementHandle stmt = prepareOne(db, probe);
+        return sqlite3_column_count(stmt.get()) > 0 && sqlite3_column_table_name(stmt.get(), 0) != nullptr;
+    } catch (const DatabaseError&) {
+        return false;
+    }
 }
 
 // The ORDER BY clause of terms, each in its own direction or reversed, then the rowid in the
@@ -598,11 +613,14 @@ void Query::bindValue(const QString& name, const Value& v) {
 
 // Prepares sql (the query's statement or one wrapped around it) with the query's bound values;
 // raises DatabaseError.
-Query::StatementPtr Query::prepareBound(const QString& sql) const {
+Query::StatementPtr Query::prepareBound(const QString& sql, Binding binding) const {
     sqlite3* db = conn_->requireUsable(sql_);
     StatementHandle stmt = prepareOne(db, sql);
     for (const auto& [name, value] : params_) {
-        const int rc = bindAt(stmt.get(), parameterIndex(stmt.get(), name, sql_), value);
+        const int index = binding == Binding::Every ? parameterIndex(stmt.get(), name, sql_)
+                                                    : sqlite3_bind_parameter_index(stmt.get(), name.toUtf8().constData());
+        if (index == 0) continue;
+        const int rc = bindAt(stmt.get(), index, value);
         if (rc != SQLITE_OK) fail(db, rc, sql_);
     }
     return StatementPtr(stmt.release());
@@ -612,7 +630,7 @@ void Query::open() {
     post();
     close();
     sqlite3* db = conn_->requireUsable(sql_);
-    StatementPtr stmt = prepareBound(sql_);
+    StatementPtr stmt = prepareBound(sql_, Binding::Every);
 
     const int count = sqlite3_column_count(stmt.get());
     std::vector<Column> columns;
@@ -634,7 +652,8 @@ void Query::open() {
         // A statement ending in its ORDER BY is also read from its end, in the reversed order, so
         // that the rows near the end cost no skip over the whole result; its count leaves the
         // order out. The row id added to both orders makes them exact mirrors of each other.
-        if (const std::optional<OrderedSelect> ordered = splitOrder(core_)) {
+        const std::optional<OrderedSelect> ordered = splitOrder(core_);
+        if (ordered && hasTableRowid(db, *ordered)) {
             try {
                 const QString forward = ordered->head + orderClause(ordered->terms, false);
                 reader = prepareBound(forward + QStringLiteral("\nLIMIT -1 OFFSET ?"));
@@ -1012,7 +1031,8 @@ std::int64_t Query::rowsBefore(const Value& key) const {
 
 // The first match when the result is ordered by one of its columns: the lowest order value (the
 // highest downwards) of the rows holding the value, found by a statement an index on the located
-// column can serve; then the rows before that order value are counted and the rows that share it
+// column can serve (the value is looked up as text, number and blob, since a column without
+// affinity may hold the integer 7 before the text '7', and a match is one whose text is equal); then the rows before that order value are counted and the rows that share it
 // are read until the match. nullopt when that does not find it (the caller then walks the
 // result, so a value that compares otherwise in SQL than as text is still found). The order term
 // is written +column so that the planner finds the matching rows by an index on the located
@@ -1020,6 +1040,13 @@ std::int64_t Query::rowsBefore(const Value& key) const {
 // not for the empty text (which NULL matches).
 std::optional<int> Query::firstMatchInOrder(int col, const QString& value, int from) const {
     if (from != 0 || value.isEmpty() || orderColumn_.isEmpty()) return std::nullopt;
+    // A real number's text need not give back the stored value (0.1 + 0.2 reads as 0.3), so an
+    // equality could miss an earlier row: such values are left to the walk.
+    bool integral = false;
+    bool numeric = false;
+    value.toLongLong(&integral);
+    value.toDouble(&numeric);
+    if (numeric && !integral) return std::nullopt;
     const std::optional<int> orderCol = findField(orderColumn_);
     if (!orderCol) return std::nullopt;
     const QString c = quoteIdentifier(columns_[static_cast<std::size_t>(col)].name);
@@ -1027,8 +1054,8 @@ std::optional<int> Query::firstMatchInOrder(int col, const QString& value, int f
     Value key;
     try {
         StatementPtr stmt = prepareBound(
-            QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3 = :qv AND coalesce(CAST(%3 AS TEXT), '') = :qv "
-                           "ORDER BY +%1 %4 LIMIT 1")
+            QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3 IN (:qv, CAST(:qv AS NUMERIC), CAST(:qv AS BLOB)) "
+                           "AND coalesce(CAST(%3 AS TEXT), '') = :qv ORDER BY +%1 %4 LIMIT 1")
                 .arg(o, orderHead_, c, orderDescending_ ? QStringLiteral("DESC") : QStringLiteral("ASC")));
         sqlite3* db = sqlite3_db_handle(stmt.get());
         int rc = bindAt(stmt.get(), sqlite3_bind_parameter_index(stmt.get(), ":qv"), Value::of(value));

@@ -304,7 +304,10 @@ private:
     void readPages(int firstPage, int pages) const;
     void readAll(sqlite3_stmt* stmt);
     void readRow(sqlite3_stmt* stmt, std::vector<Cell>& cells) const;
-    StatementPtr prepareBound(const QString& sql) const;
+    // Whether a statement prepared around the query's own must hold every bound parameter (the
+    // query's statement does), or takes only those it holds (a count leaves the ORDER BY out).
+    enum class Binding { Every, Held };
+    StatementPtr prepareBound(const QString& sql, Binding binding = Binding::Held) const;
     std::optional<int> firstMatch(int col, const QString& value, int from) const;
     std::optional<int> firstMatchInOrder(int col, const QString& value, int from) const;
     std::int64_t rowsBefore(const Value& key) const;

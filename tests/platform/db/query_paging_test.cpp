@@ -224,6 +224,7 @@ TEST_F(Paging, BoundValuesReachTheCountTheReadsAndLocate) {
 struct OrderCase {
     const char* name;
     const char* sql;
+    const char* setup = "";  // run before the query opens
 };
 
 const OrderCase orderCases[] = {
@@ -249,11 +250,16 @@ const OrderCase orderCases[] = {
     {"JoinWithoutOneRowId", "SELECT a.i, b.s FROM t a JOIN t b ON b.i = a.i ORDER BY a.i DESC"},
     {"Compound", "SELECT i FROM t WHERE d = 1 UNION ALL SELECT i FROM t WHERE d = 2 ORDER BY 1"},
     {"OrderOnlyInASubquery", "SELECT i, s FROM (SELECT * FROM t ORDER BY i DESC)"},
+    // Over a view or a subquery rowid is NULL, so an order with ties has no mirror to read from
+    // the end.
+    {"ViewWithTies", "SELECT d, i FROM v ORDER BY d", "CREATE VIEW v AS SELECT * FROM t"},
+    {"SubqueryWithTiesDownwards", "SELECT d, s FROM (SELECT * FROM t WHERE i > 3) ORDER BY d DESC"},
 };
 
 class Orders : public ::testing::TestWithParam<OrderCase>, protected BigTable {};
 
 TEST_P(Orders, ReadInPagesAsInOnePass) {
+    if (*GetParam().setup) conn.execute(QString::fromUtf8(GetParam().setup));
     const QString sql = QString::fromUtf8(GetParam().sql);
     std::vector<QStringList> direct;
     {
@@ -344,6 +350,18 @@ const OrderedLocateCase orderedLocateCases[] = {
     {"InsideARunOfOneOrderValue", "", "SELECT d, s FROM t ORDER BY d", "s", "r14"},
     {"BeyondALongRunOfOneOrderValue", "", "SELECT d, s FROM t ORDER BY d", "s", "r9219"},
     {"OtherColumnMissing", "", "SELECT d, s FROM t ORDER BY d", "s", "r0"},
+    // A column without affinity holding the value as an integer or a blob before it holds it as
+    // text: the earlier row is the match.
+    {"IntegerBeforeText",
+     "CREATE TABLE m AS SELECT i AS k, CASE i WHEN 500 THEN 7 WHEN 900 THEN '7' ELSE s END AS v FROM t",
+     "SELECT k, v FROM m ORDER BY k", "v", "7"},
+    {"BlobBeforeText",
+     "CREATE TABLE m AS SELECT i AS k, CASE i WHEN 900 THEN CAST('x7' AS BLOB) WHEN 500 THEN 'x7' ELSE s END AS v "
+     "FROM t",
+     "SELECT k, v FROM m ORDER BY k DESC", "v", "x7"},
+    {"RealWhoseTextIsRounded",
+     "CREATE TABLE m AS SELECT i AS k, CASE i WHEN 500 THEN 0.1 + 0.2 WHEN 900 THEN 0.3 ELSE s END AS v FROM t",
+     "SELECT k, v FROM m ORDER BY k", "v", "0.3"},
 };
 
 class OrderedLocates : public ::testing::TestWithParam<OrderedLocateCase>, protected BigTable {};
@@ -368,6 +386,24 @@ TEST_P(OrderedLocates, FindTheRowAWalkFinds) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OrderedLocates, ::testing::ValuesIn(orderedLocateCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Paging, AParameterOnlyInTheOrderKeepsTheRowIdOrderAndACheapEnd) {
+    // Read through the index on s, the rows come to the sort out of row id order.
+    conn.execute(QStringLiteral("CREATE INDEX t_s ON t (s)"));
+    q.setSql(QStringLiteral("SELECT d, i FROM t INDEXED BY t_s WHERE s > '' ORDER BY abs(d - :p)"));
+    q.bindValue(QStringLiteral(":p"), db::Value::of(std::int64_t{3}));
+    q.open();
+    std::vector<QStringList> direct;
+    for (db::Statement s = conn.prepare(QStringLiteral("SELECT d, i FROM t ORDER BY abs(d - 3), i")); s.next();)
+        direct.push_back({QString::fromUtf8(s.text(0).data(), int(s.text(0).size())),
+                          QString::fromUtf8(s.text(1).data(), int(s.text(1).size()))});
+    ASSERT_EQ(q.recordCount(), int(direct.size()));
+    const long second = stepsOf(conn, [&] { (void)q.valueAt(kPage, 0); });
+    const long last = stepsOf(conn, [&] { q.last(); });
+    EXPECT_LE(last, 2 * second + 1) << "second page " << second << ", last pages " << last;
+    for (int r = q.recordCount() - 1; r >= 0; r -= 89)
+        ASSERT_EQ((QStringList{q.valueAt(r, 0), q.valueAt(r, 1)}), direct[std::size_t(r)]) << r;
+}
 
 TEST_F(Paging, ALocateInTheOrderOfItsColumnCostsNoWalk) {
     const long second = stepsOf(conn, [&] { EXPECT_EQ(q.valueAt(kPage, 0), textOf(kPage)); });
