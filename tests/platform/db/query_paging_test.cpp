@@ -148,6 +148,16 @@ TEST_F(Paging, HoldsARowTheGridStoredAfterItsPageIsDropped) {
     EXPECT_EQ(q.valueAt(1, 1), QStringLiteral("r2"));  // reopening reads the table again
 }
 
+TEST_F(Paging, ALocateFindsTheEarlierRowTheGridStoredAValueIntoBeforeALaterTableRow) {
+    const QString later = QStringLiteral("r%1").arg(kRows - 2);  // the table's row kRows - 3
+    q.setValueAt(1, 1, later, false);
+    q.first();
+    EXPECT_EQ(q.find(QStringLiteral("s"), later), std::optional<int>(1));
+    ASSERT_TRUE(q.locate(QStringLiteral("s"), later));
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_EQ(q.asString(1), later);
+}
+
 // A value to locate and the row it must be found on (-1: not found, cursor unchanged).
 struct LocateCase {
     const char* name;
