@@ -2,6 +2,7 @@
 // temporary folder, with every question answered yes, and the check of a C API return code.
 #pragma once
 
+#include "framework/startup_backup.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/shipped_catalog.h"
 #include "tests/support/ui_helpers.h"
@@ -50,6 +51,8 @@ struct ProgramRun {
     // when it did not become the active window.
     bool start() {
         ui::setDialogs(&dialogs);
+        // What is measured is the program's own work, without the start-up backup beside it.
+        framework::StartupBackup::setDelay(std::nullopt);
         QDir::setCurrent(tmp.path());
         testsupport::buildShippedCatalog();
         form.emplace();

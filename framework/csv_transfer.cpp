@@ -3,6 +3,8 @@
 // stores through one prepared statement with values converted exactly as the builder does.
 #include "framework/csv_transfer.h"
 
+#include "framework/backup_store.h"
+
 #include "platform/sys/errors.h"
 #include "platform/sys/textfile.h"
 #include "platform/ui/controls.h"
@@ -252,6 +254,8 @@ void CsvTransfer::read(const CsvTable& t) {
         if (!ui::dialogs().question(program_.readQuestion)) return;
         if (!openForReading(file, path)) return;
     }
+    // The table is replaced only after a verified backup of the database.
+    if (!backedUpBefore(form_.dm().csq, QStringLiteral("CSVﾌｧｲﾙは読み込んでいません") + kTableKept)) return;
     {
         std::optional<ui::BusyCursor> busy(std::in_place);
         // Refused lines are listed before anything is committed; いいえ keeps the table.

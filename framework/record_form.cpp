@@ -2,6 +2,9 @@
 // operations, the table bootstrap, start-up and the shared entry helpers.
 #include "framework/record_form.h"
 
+#include "framework/backup_store.h"
+#include "framework/startup_backup.h"
+
 #include "platform/sys/checked.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/errors.h"
@@ -275,6 +278,10 @@ void RecordForm::rebuildCatalog() {
         if (!def->problems.isEmpty()) text += QLatin1Char('\n') + def->problems.join(QLatin1Char('\n'));
         throw sys::Error(text);
     }
+
+    // The catalog is touched only after a verified backup of the file.
+    if (!backedUpBefore(c, QStringLiteral("テーブル一覧は元のままです。")))
+        throw sys::Reported(QStringLiteral("バックアップを作れないため、テーブル一覧を作り直しませんでした"));
 
     Batch batch(*this);
     auto load = [&](const QString& drop, const QString& create, const DefinitionFile& def) {
@@ -713,6 +720,12 @@ QString RecordForm::startupFailureText(const QString& error) const {
     return text;
 }
 
+void RecordForm::backUpLater() {
+    if (startupBackup_ || !dm().csq.isOpen()) return;
+    startupBackup_ = std::make_unique<StartupBackup>(QFileInfo(dm().csq.database()).absoluteFilePath(),
+                                                     [](const QString& failure) { ui::dialogs().message(failure); });
+}
+
 void RecordForm::FormActivate() {
     if (startupMarkerText() != startupMarkerDesign()) return;
     if (startFailed_ && !retryArmed_) return;
@@ -722,6 +735,7 @@ void RecordForm::FormActivate() {
         startStage_ = StartStage::FirstDisplay;
         startupSteps();
         startFailed_ = false;
+        backUpLater();
     } catch (const sys::Reported&) {
         startFailed_ = true;
     } catch (const std::exception& e) {

@@ -11,10 +11,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace framework {
+
+class StartupBackup;
 
 // The 60 value slots, numbered 1 to 60; 11 to 60 carry one row in catalog column order.
 class Slots {
@@ -197,6 +200,8 @@ private:
     static void tellIndexFailures(const QStringList& failures);
     // True when SQDB.DB lacks AAATBN or AAATST (false when that cannot be read either).
     bool catalogTablesMissing() const;
+    // Schedules the start-up backup of the open database, once per form.
+    void backUpLater();
 
     ProgramTraits traits_;
     DataModule* dm_ = nullptr;
@@ -221,6 +226,8 @@ private:
     bool inStartup_ = false;
     bool startFailed_ = false;
     bool retryArmed_ = false;
+    // The start-up backup, taken in the background once the window is up.
+    std::unique_ptr<StartupBackup> startupBackup_;
 };
 
 }  // namespace framework

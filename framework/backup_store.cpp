@@ -1,0 +1,295 @@
+// Backups of the database file: verified copies in the folder バックアップ beside it, the newest
+// ones kept, the backup that comes before an action replacing data, and the restore of a copy.
+#include "framework/backup_store.h"
+
+#include "platform/sys/files.h"
+#include "platform/sys/textfile.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace framework {
+
+namespace {
+
+const QString kFolderName = QStringLiteral("バックアップ");
+// Temporary files of backups being made: ".SQDB-<time>-XXXXXX.part" and their journals.
+const QString kPartPrefix = QStringLiteral(".SQDB-");
+const QString kPartSuffix = QStringLiteral(".part");
+
+// The name of a backup taken at time, the sequence-th of its second.
+QString backupName(const QDateTime& time, int sequence) {
+    const QString stamp = time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return sequence <= 1 ? QStringLiteral("SQDB-%1.DB").arg(stamp) : QStringLiteral("SQDB-%1-%2.DB").arg(stamp).arg(sequence);
+}
+
+// Removes a temporary copy and the journal SQLite may have left beside it.
+void removeTemporary(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+bool earlier(const Backup& a, const Backup& b) {
+    return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
+}
+
+// Whether the database of c holds any table.
+bool holdsTables(db::Connection& c) {
+    db::Statement s = c.prepare(QStringLiteral("select count(*) from sqlite_schema where type = 'table'"));
+    return s.next() && s.text(0) != "0";
+}
+
+}  // namespace
+
+BackupStore::BackupStore(const QString& databasePath) : database_(QFileInfo(databasePath).absoluteFilePath()) {}
+
+QString BackupStore::folder() const { return QFileInfo(database_).absoluteDir().filePath(kFolderName); }
+
+std::vector<Backup> BackupStore::list() const {
+    static const QRegularExpression pattern(QStringLiteral("^SQDB-(\\d{8}-\\d{6})(?:-(\\d+))?\\.DB$"));
+    std::vector<Backup> out;
+    const QDir dir(folder());
+    if (!dir.exists()) return out;
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = pattern.match(f.fileName());
+        if (!m.hasMatch()) continue;
+        Backup b;
+        b.path = f.absoluteFilePath();
+        b.time = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmmss"));
+        if (!b.time.isValid()) continue;
+        b.sequence = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+        if (b.sequence < 1) continue;
+        b.size = f.size();
+        out.push_back(b);
+    }
+    std::sort(out.begin(), out.end(), earlier);
+    return out;
+}
+
+QString BackupStore::make(db::Connection& c) {
+    if (c.inTransaction()) throw BackupFailed(QStringLiteral("書き込みの途中ではバックアップを作れません。"));
+    return makeWith([&c](const QString& temp) { db::copyDatabase(c, temp); }, {});
+}
+
+QString BackupStore::make(const db::CopyPacing& pacing) {
+    if (!QFileInfo(database_).isFile())
+        throw BackupFailed(QStringLiteral("データベースファイルがありません: %1").arg(database_));
+    return makeWith([this, &pacing](const QString& temp) { db::copyDatabase(database_, temp, pacing); }, pacing.stop);
+}
+
+QString BackupStore::makeWith(const std::function<void(const QString&)>& copy, std::stop_token stop) {
+    const QString dir = folder();
+    const QDateTime time = QDateTime::currentDateTime();
+    QString temp;
+    try {
+        sys::ensureFolder(sys::toPath(dir));
+        removeStale();
+        const std::string stem = (kPartPrefix + time.toString(QStringLiteral("yyyyMMdd-HHmmss-"))).toStdString();
+        temp = sys::fromPath(sys::createPrivateFile(sys::toPath(dir), stem, kPartSuffix.toStdString()));
+    } catch (const sys::Error& e) {
+        throw BackupFailed(QStringLiteral("バックアップのフォルダに書き込めません: %1\n%2").arg(dir, e.text()));
+    }
+    try {
+        copy(temp);
+    } catch (const db::CopyStopped&) {
+        removeTemporary(temp);
+        throw;
+    } catch (const db::DatabaseError& e) {
+        removeTemporary(temp);
+        if (e.isBusy()) throw BackupFailed(e.text());
+        throw BackupFailed(QStringLiteral("バックアップを書き込めません(ディスクの空きと %1 への書き込み権限を確かめてください)。\n%2")
+                               .arg(dir, e.text()));
+    }
+    QString problems;
+    try {
+        problems = db::checkDatabase(temp, stop);
+    } catch (const db::CopyStopped&) {
+        removeTemporary(temp);
+        throw;
+    }
+    if (!problems.isEmpty()) {
+        removeTemporary(temp);
+        throw BackupFailed(QStringLiteral("作ったバックアップを検査したところ問題が見つかったため、削除しました。\n%1").arg(problems));
+    }
+    // The copy takes the first free name of its second; an existing backup is never replaced.
+    QString made;
+    try {
+        for (int sequence = 1; made.isEmpty(); ++sequence) {
+            const QString name = QDir(dir).filePath(backupName(time, sequence));
+            if (sys::linkNew(sys::toPath(temp), sys::toPath(name))) made = name;
+        }
+        removeTemporary(temp);
+        sys::syncFolder(sys::toPath(dir));
+    } catch (const sys::Error& e) {
+        removeTemporary(temp);
+        if (!made.isEmpty()) QFile::remove(made);
+        throw BackupFailed(QStringLiteral("バックアップに名前を付けられません: %1\n%2").arg(dir, e.text()));
+    }
+    keepNewest(made);
+    return made;
+}
+
+void BackupStore::removeStale() const {
+    // Temporary files of a backup that was cut short (the program was killed), a day old.
+    const QDateTime dayAgo = QDateTime::currentDateTime().addSecs(-kStartupAgeSeconds);
+    const QDir dir(folder());
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = f.fileName();
+        if (!name.startsWith(kPartPrefix)) continue;
+        if (!name.endsWith(kPartSuffix) && !name.endsWith(kPartSuffix + QStringLiteral("-journal"))) continue;
+        if (f.lastModified() < dayAgo) QFile::remove(f.absoluteFilePath());
+    }
+}
+
+void BackupStore::keepNewest(const QString& made) const {
+    std::vector<Backup> all = list();
+    // The new backup stays even when the clock was set back and it sorts among the old ones.
+    std::erase_if(all, [&made](const Backup& b) { return b.path == made; });
+    const size_t others = kKept - 1;
+    for (size_t i = 0; all.size() > others && i < all.size() - others; ++i) QFile::remove(all[i].path);
+}
+
+bool BackupStore::due(const QDateTime& now) const {
+    const QFileInfo db(database_);
+    if (!db.isFile() || db.size() == 0) return false;
+    const std::vector<Backup> all = list();
+    if (all.empty()) return true;
+    const Backup& newest = all.back();
+    if (newest.time.secsTo(now) <= kStartupAgeSeconds) return false;
+    return db.lastModified() > QFileInfo(newest.path).lastModified();
+}
+
+bool backedUpBefore(db::Connection& c, const QString& notDone) {
+    try {
+        if (!c.isOpen()) c.open();
+        if (!holdsTables(c)) return true;
+        ui::BusyCursor busy;
+        BackupStore(c.database()).make(c);
+        return true;
+    } catch (const sys::Error& e) {
+        ui::dialogs().message(QStringLiteral("データベースのバックアップを作れなかったため、中止しました。\n") + e.text() +
+                              QLatin1Char('\n') + notDone);
+        return false;
+    }
+}
+
+namespace {
+
+// The text that refuses a restore because programs have the database open.
+QString usersText(const QString& database, const std::vector<sys::FileUser>& users) {
+    QStringList names;
+    for (const sys::FileUser& u : users) names << QStringLiteral("%1 (PID %2)").arg(u.program).arg(u.pid);
+    return QStringLiteral("%1 を開いているプログラムがあります: %2\nそのプログラムを終了してから、もう一度実行してください。")
+        .arg(QFileInfo(database).fileName(), names.join(QStringLiteral(", ")));
+}
+
+// Raises the refusal when another program has the database open.
+void requireUnused(const QString& database) {
+    const std::vector<sys::FileUser> users = sys::processesUsing(sys::toPath(database));
+    if (!users.empty()) throw sys::Error(usersText(database, users));
+}
+
+// Takes the exclusive lock of the database on c, waiting only briefly; raises the refusal when
+// another connection holds the database.
+void lockExclusively(db::Connection& c) {
+    try {
+        c.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const db::DatabaseError& e) {
+        if (!e.isBusy()) throw;
+        throw sys::Error(QStringLiteral("%1 は他のプログラムが使用中です。そのプログラムを終了してから、もう一度実行してください。")
+                             .arg(QFileInfo(c.database()).fileName()));
+    }
+}
+
+// The database's version as c sees it: it changes when another connection commits.
+QString dataVersion(db::Connection& c) {
+    db::Statement s = c.prepare(QStringLiteral("pragma data_version"));
+    s.next();
+    return QString::fromUtf8(s.text(0).data(), static_cast<qsizetype>(s.text(0).size()));
+}
+
+}  // namespace
+
+QString restoreBackup(const QString& databasePath, const QString& file) {
+    const QString database = QFileInfo(databasePath).absoluteFilePath();
+    const QString notDone = QStringLiteral("\n%1 は元のままです。").arg(QFileInfo(database).fileName());
+    const QFileInfo source(file);
+    if (!source.exists()) throw sys::Error(QStringLiteral("戻すファイルが見つかりません: %1").arg(file) + notDone);
+    if (!source.isFile()) throw sys::Error(QStringLiteral("戻すファイルが通常のファイルではありません: %1").arg(file) + notDone);
+    if (source.absoluteFilePath() == database)
+        throw sys::Error(QStringLiteral("戻すファイルがデータベースそのものです: %1").arg(file) + notDone);
+    const QString problems = db::checkDatabase(source.absoluteFilePath());
+    if (!problems.isEmpty())
+        throw sys::Error(QStringLiteral("戻すファイルを検査したところ問題が見つかりました: %1\n%2").arg(file, problems) + notDone);
+    if (db::countTableRows(source.absoluteFilePath()).empty())
+        throw sys::Error(QStringLiteral("戻すファイルにテーブルがひとつもありません: %1").arg(file) + notDone);
+
+    const bool exists = QFileInfo(database).exists();
+    db::Connection lock;
+    lock.setDatabase(database);
+    lock.setBusyTimeout(200);
+    if (exists) {
+        requireUnused(database);
+        lock.open();
+        lockExclusively(lock);
+        lock.rollback();
+    }
+
+    // The copy is made and checked beside the database first: the rename is then the only step.
+    const QString folder = QFileInfo(database).absolutePath();
+    QString temp;
+    try {
+        temp = sys::fromPath(sys::createPrivateFile(sys::toPath(folder), ".SQDB.DB-restore-", kPartSuffix.toStdString()));
+        db::copyDatabase(source.absoluteFilePath(), temp, db::CopyPacing{0, {}, {}});
+    } catch (const sys::Error& e) {
+        if (!temp.isEmpty()) removeTemporary(temp);
+        throw sys::Error(QStringLiteral("戻すファイルを %1 に写せません。\n%2").arg(folder, e.text()) + notDone);
+    }
+    const QString copied = db::checkDatabase(temp);
+    if (!copied.isEmpty()) {
+        removeTemporary(temp);
+        throw sys::Error(QStringLiteral("写したファイルを検査したところ問題が見つかりました。\n%1").arg(copied) + notDone);
+    }
+
+    QString previous;
+    try {
+        if (exists) {
+            const QString version = dataVersion(lock);
+            try {
+                previous = BackupStore(database).make(lock);
+            } catch (const BackupFailed& e) {
+                throw sys::Error(QStringLiteral("戻す前の %1 のバックアップを作れません。\n%2")
+                                     .arg(QFileInfo(database).fileName(), e.text()));
+            }
+            lockExclusively(lock);
+            if (dataVersion(lock) != version)
+                throw sys::Error(QStringLiteral("戻す準備の間に %1 が書き換えられました。もう一度実行してください。")
+                                     .arg(QFileInfo(database).fileName()));
+            requireUnused(database);
+        }
+        std::error_code ec;
+        std::filesystem::rename(sys::toPath(temp), sys::toPath(database), ec);
+        if (ec)
+            throw sys::Error(QStringLiteral("%1 を置き換えられません: %2").arg(database, QString::fromLocal8Bit(ec.message().c_str())));
+    } catch (const sys::Error& e) {
+        lock.rollback();
+        removeTemporary(temp);
+        throw sys::Error(e.text() + notDone);
+    }
+    lock.rollback();
+    lock.close();
+    try {
+        sys::syncFolder(sys::toPath(folder));
+    } catch (const sys::Error&) {
+        // The rename has happened; only its durability across a power cut is in doubt.
+    }
+    return previous;
+}
+
+}  // namespace framework
