@@ -249,7 +249,13 @@ void Control::setVisible(bool v) {
 
 void Control::setFont(const QFont& f) { widget_->setFont(f); }
 
-void Control::setFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+void Control::setFocus() {
+    // An edit that holds the focus already (as after a message about its text) is not entered
+    // again; its text is selected as on entering.
+    if (auto* line = qobject_cast<QLineEdit*>(widget_); line && widget_->window()->focusWidget() == widget_)
+        line->selectAll();
+    widget_->setFocus(Qt::OtherFocusReason);
+}
 
 bool Control::focused() const { return form_ && form_->focusedControl() == this; }
 

@@ -77,7 +77,7 @@ public:
     void setAnchorRight();
     void setVisible(bool v);
     void setFont(const QFont& f);
-    // Moves the keyboard focus to the control.
+    // Moves the keyboard focus to the control; an edit shows its text selected (Edit).
     void setFocus();
     bool focused() const;
     // Whether Tab and Enter moves stop at it.

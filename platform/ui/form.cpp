@@ -228,9 +228,15 @@ struct Form::Impl : QObject {
         auto* edit = dynamic_cast<Edit*>(&previous);
         QWidget* w = previous.widget();
         if (!edit || !w || !w->isVisible() || !w->isEnabled()) return false;
+        Control* target = focused;
         focused = &previous;
         w->setFocus(Qt::OtherFocusReason);
-        if (QApplication::focusWidget() != w) return false;
+        // After a message box the window may become active again only later; the edit is then the
+        // one its activation gives the focus to.
+        if (w->window()->focusWidget() != w) {
+            focused = target;
+            return false;
+        }
         static_cast<QLineEdit*>(w)->selectAll();
         dropPress = why == Qt::MouseFocusReason;
         return true;

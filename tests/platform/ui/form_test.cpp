@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -604,6 +606,35 @@ INSTANTIATE_TEST_SUITE_P(
                       click(strip, strip->tabRect(1).center());
                   }}),
     [](const ::testing::TestParamInfo<LeaveCase>& p) { return std::string(p.param.name); });
+
+// Told in a real error box, which takes the window's activation while it shows: once it is
+// answered, the refused field has the focus again with its text selected.
+TEST_F(FormTest, RefusalToldInARealBoxKeepsTheField) {
+    code.onExit = [this] { sys::toInt(code.text()); };
+    show();
+    code.setFocus();
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("abc")));
+    log.clear();
+    ui::setDialogs(nullptr);
+    bool shown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer.stop();
+        shown = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer.start(0);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
+    ui::setDialogs(&dialogs);
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.widget()));
+    QApplication::processEvents();
+    EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
+    EXPECT_EQ(static_cast<QLineEdit*>(code.widget())->selectedText(), QStringLiteral("abc"));
+    EXPECT_TRUE(log.isEmpty()) << "nameE not entered: " << log.join(", ").toStdString();
+}
 
 TEST_F(FormTest, RefusingExitHandlerThatMovesTheFocusLeavesItWhereItWent) {
     show();
