@@ -203,7 +203,11 @@ TEST_F(DailyTest, RegistrationsThatCannotBeStoredKeepThePanelAndStoreNothing) {
         SCOPED_TRACE(c.name);
         if (*c.setup) exec(QString::fromUtf8(c.setup));
         if (focused() == QStringLiteral("k01idE")) toDate();
-        if (focused() == QStringLiteral("k14ugE")) press(Qt::Key_Escape);  // leaving it previews
+        if (focused() == QStringLiteral("k14ugE")) {
+            // A refused gain keeps its field: it is corrected before going back (leaving previews).
+            retype(QStringLiteral("5"));
+            press(Qt::Key_Escape);
+        }
         ASSERT_EQ(focused(), QStringLiteral("k13dtE"));
         dialogs.messages.clear();
         dialogs.errors.clear();

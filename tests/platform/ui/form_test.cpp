@@ -629,7 +629,8 @@ TEST_F(FormTest, RefusalToldInARealBoxKeepsTheField) {
     ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
     ui::setDialogs(&dialogs);
     EXPECT_TRUE(shown);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.widget()));
+    // The window system gives the window its activation back (the offscreen one needs asking).
+    ASSERT_TRUE(testsupport::showActive(form.widget()));
     QApplication::processEvents();
     EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
     EXPECT_EQ(static_cast<QLineEdit*>(code.widget())->selectedText(), QStringLiteral("abc"));
