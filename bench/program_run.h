@@ -23,7 +23,7 @@ namespace bench {
 class SilentDialogs : public ui::Dialogs {
 public:
     void message(const QString&) override {}
-    bool question(const QString&) override { return true; }
+    bool question(const QString&, ui::Answer) override { return true; }
     void error(const QString& text) override {
         std::fprintf(stderr, "error: %s\n", text.toUtf8().constData());
         std::exit(1);

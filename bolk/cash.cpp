@@ -114,9 +114,10 @@ void TBolkF::wireCashTab() {
     };
     for (ui::Edit* e : {d13sgE, d14ngE, d15zgE}) {
         e->onEnter = [this, e] { fieldEnter(e, QString()); };
+        // A refused amount keeps its field focused (the exception refuses the leaving).
         e->onExit = [this, e] {
-            fieldExit(e, QString());
             if (e != d15zgE) uc5Zg();
+            fieldExit(e, QString());
         };
         e->onKeyDown = [this, e](int& key, int) { navigateKey(e, key, false); };
     }

@@ -258,12 +258,14 @@ void CsvTransfer::read(const CsvTable& t) {
     if (!backedUpBefore(form_.dm().csq, QStringLiteral("CSVﾌｧｲﾙは読み込んでいません") + kTableKept)) return;
     {
         std::optional<ui::BusyCursor> busy(std::in_place);
-        // Refused lines are listed before anything is committed; いいえ keeps the table.
+        // Refused lines are listed before anything is committed; いいえ, the button Enter presses,
+        // keeps the table.
         lastRead_ = store(t.table, *file, [&busy](const CsvReadResult& r) {
             busy.reset();
             return ui::dialogs().question(
                 report(QStringLiteral("次の %1 行は読み込めません:").arg(r.skipped.size()), r.skipped) +
-                QStringLiteral("\n読み込めた %1 行でﾃｰﾌﾞﾙを置き換えますか?").arg(r.stored));
+                    QStringLiteral("\n読み込めた %1 行でﾃｰﾌﾞﾙを置き換えますか?").arg(r.stored),
+                ui::Answer::No);
         });
     }
     if (lastRead_.stored == 0) {

@@ -102,9 +102,10 @@ void EntryForm::wireField(ui::Edit* e, FieldWiring w) {
         fieldEnter(e, hint);
         if (f) f();
     };
+    // The leaving check runs first: a text it refuses keeps the field focused, yellow and hinted.
     e->onExit = [this, e, hint = w.hint, f = w.onExit] {
-        fieldExit(e, hint);
         if (f) f();
+        fieldExit(e, hint);
     };
     e->onKeyDown = [this, e, w](int& key, int shift) {
         ui::Control* target = key == ui::vk::Enter ? w.enterTo : key == ui::vk::Escape ? w.escTo : nullptr;

@@ -58,8 +58,8 @@ protected:
     // true (and key set to 0) when the key was one of them.
     bool navigateKey(ui::Edit* e, int& key, bool escToTabs);
 
-    // How one entry field behaves besides its colours and hint: what entering and leaving do
-    // after them, where Enter and Esc go (nullptr: the next or previous tab stop, or the tab strip
+    // How one entry field behaves besides its colours and hint: what entering does after them and
+    // leaving before them (an exception from onExit refuses the leaving: the field keeps the focus), where Enter and Esc go (nullptr: the next or previous tab stop, or the tab strip
     // for Esc when escToTabs), and its other keys (onKey returns true for a key it handled, which
     // is then consumed).
     struct FieldWiring {

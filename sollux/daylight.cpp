@@ -6,6 +6,7 @@
 #include "platform/sys/dates.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/sun.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 
 #include <cmath>
@@ -154,6 +155,28 @@ void TSolluxF::ucdl() {
     c38tssL->setCaption(QString::number(sub(z, ntzs)));
 }
 
+void TSolluxF::leaveSunsetSeconds(const QString& hint) {
+    try {
+        ucdl();
+    } catch (const sys::ConversionError&) {
+        // The first time field that holds no whole number is where ucdl stopped. When it is another
+        // field than this one, the focus goes there to correct it; this one is left.
+        for (ui::Edit* t : {c26dhE, c27dmE, c28dsE, c30ihE, c31imE, c32isE}) {
+            if (sys::tryToInt(t->text())) continue;
+            if (t != c32isE) {
+                fieldExit(c32isE, hint);
+                showSunTimes();
+                t->setFocus();
+            }
+            break;
+        }
+        throw;
+    } catch (const sys::OverflowError& e) {
+        // No one field holds the fault: it is told, and the focus moves on as the user asked.
+        ui::dialogs().error(e.text());
+    }
+}
+
 void TSolluxF::ud2(int id) {
     switch (id) {
     case 1: {  // reset: full list, new mode, the last row's place, everything else empty
@@ -290,9 +313,9 @@ void TSolluxF::wireDaylightTab() {
             if (!column.isEmpty() && e->text().isEmpty() && q.recordCount() > 0) e->setText(q.asString(column));
         };
         e->onExit = [this, e, hint = r.hint] {
+            if (e == c32isE) leaveSunsetSeconds(hint);
             fieldExit(e, hint);
             showSunTimes();
-            if (e == c32isE) ucdl();
         };
         e->onKeyDown = [this, e, toTabs = r.escToTabs, stepped = !column.isEmpty()](int& key, int shift) {
             if (key == ui::vk::Enter && e == c14kdoE) {

@@ -37,6 +37,9 @@ public:
     // ---- the daylight tab
     // Works out day length and the changes from the previous record into the labels.
     void ucdl();
+    // Leaving the sunset seconds field (hint: its hint): ucdl. A time field that is no whole number
+    // refuses the leaving (raised); when it is another field, the focus goes to it instead.
+    void leaveSunsetSeconds(const QString& hint);
     // Shows the sunrise, sunset and day length computed for the panel's place and date beside the
     // typed times; a typed time more than five minutes off the computed one shows in red.
     void showSunTimes();

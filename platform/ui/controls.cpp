@@ -52,9 +52,10 @@ void showError(const QString& text) noexcept {
 
 }  // namespace detail
 
-void guarded(const std::function<void()>& f) {
+bool guarded(const std::function<void()>& f) {
     try {
         f();
+        return true;
     } catch (const sys::Reported&) {
         // already told in its own message box
     } catch (const sys::Error& e) {
@@ -64,6 +65,7 @@ void guarded(const std::function<void()>& f) {
     } catch (...) {
         detail::showError(QStringLiteral("An unexpected error ended the operation."));
     }
+    return false;
 }
 
 namespace colors {
@@ -103,17 +105,13 @@ void applyInputMode(QWidget* w, InputMode m) {
     if (w->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 
-bool deliverKey(const KeyHandler& handler, QKeyEvent* e) {
+KeyResult deliverKey(const KeyHandler& handler, QKeyEvent* e) {
     int key = virtualKey(e->key());
-    if (!handler || key == 0) return false;
+    if (!handler || key == 0) return KeyResult::Passed;
     const int shift = shiftState(e->modifiers());
-    bool failed = true;
-    guarded([&] {
-        handler(key, shift);
-        failed = false;
-    });
     // A handler that failed ends the key's processing, as if it had consumed it.
-    return failed || key == 0;
+    if (!guarded([&] { handler(key, shift); })) return KeyResult::Failed;
+    return key == 0 ? KeyResult::Consumed : KeyResult::Passed;
 }
 
 // The panel ------------------------------------------------------------------------------------
@@ -145,11 +143,14 @@ EditWidget::EditWidget(Edit& owner, QWidget* parent) : QLineEdit(parent), owner_
 }
 
 void EditWidget::keyPressEvent(QKeyEvent* e) {
-    if (deliverKey(owner_.onKeyDown, e)) {
-        e->accept();
+    const KeyResult r = deliverKey(owner_.onKeyDown, e);
+    if (r == KeyResult::Passed) {
+        QLineEdit::keyPressEvent(e);
         return;
     }
-    QLineEdit::keyPressEvent(e);
+    // The text a key's handler refused is selected, so the correction is typed over it.
+    if (r == KeyResult::Failed && hasFocus()) selectAll();
+    e->accept();
 }
 
 // The button -----------------------------------------------------------------------------------
@@ -248,7 +249,13 @@ void Control::setVisible(bool v) {
 
 void Control::setFont(const QFont& f) { widget_->setFont(f); }
 
-void Control::setFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+void Control::setFocus() {
+    // An edit that holds the focus already (as after a message about its text) is not entered
+    // again; its text is selected as on entering.
+    if (auto* line = qobject_cast<QLineEdit*>(widget_); line && widget_->window()->focusWidget() == widget_)
+        line->selectAll();
+    widget_->setFocus(Qt::OtherFocusReason);
+}
 
 bool Control::focused() const { return form_ && form_->focusedControl() == this; }
 

@@ -9,7 +9,8 @@
 // grid bound to a Query with the current row shared both ways and in-cell editing (per-column
 // conversion and read-only columns; an edit is stored before anything uses the query), panels
 // with a raised outer and an optional inner bevel.
-// Not implemented: menus, mouse events for the programs, resizing layouts beyond alignment.
+// Not implemented: menus, mouse events for the programs (a click only moves the focus, presses a
+// button or picks a grid cell), resizing layouts beyond alignment.
 #pragma once
 
 #include "platform/db/database.h"
@@ -32,8 +33,8 @@ using Handler = std::function<void()>;
 using KeyHandler = std::function<void(int& key, int shift)>;
 
 // Runs f; an exception that leaves it is shown in the error box and swallowed, so the window
-// stays usable. Every event handler of the controls runs through it.
-void guarded(const std::function<void()>& f);
+// stays usable. Every event handler of the controls runs through it. True when f ran to its end.
+bool guarded(const std::function<void()>& f);
 
 // Colours of the original platform.
 namespace colors {
@@ -76,7 +77,7 @@ public:
     void setAnchorRight();
     void setVisible(bool v);
     void setFont(const QFont& f);
-    // Moves the keyboard focus to the control.
+    // Moves the keyboard focus to the control; an edit shows its text selected (Edit).
     void setFocus();
     bool focused() const;
     // Whether Tab and Enter moves stop at it.
@@ -118,6 +119,12 @@ public:
 };
 
 // A single-line edit with enter, exit and key-down events.
+// Entered by the keyboard or by a move of the program, it shows its whole text selected once
+// onEnter has run, so typing replaces the text and Enter keeps it; a mouse click places the caret.
+// An exception leaving onExit refuses the leaving: it is shown once, the focus stays (or goes back)
+// in the edit with its text selected, nothing of the move runs on (no page or control is entered,
+// a mouse press that moved the focus does nothing more), unless onExit moved the focus itself.
+// An exception leaving onKeyDown consumes the key and selects the text as well.
 class Edit : public Control {
 public:
     Edit(Form& form, QWidget* parent, const QString& name);
@@ -179,7 +186,8 @@ public:
     // rect (inside the style's outline) with canvas.brushColor and writes the caption at 6 px
     // right and 3 px down in fontColor.
     std::function<void(int index, const QRect& rect, bool active, TabCanvas& canvas)> onDrawTab;
-    // Called when the focus comes into a page from outside it: (index).
+    // Called when the focus comes into a page from outside it by the keyboard or a move of the
+    // program, not by a mouse click inside the page: (index).
     std::function<void(int index)> onPageEnter;
     // The font colour the last drawing used for each tab (for tests).
     QColor drawnTabColor(int index) const;

@@ -155,7 +155,7 @@ void GridView::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    if (deliverKey(owner.onKeyDown, e)) {
+    if (deliverKey(owner.onKeyDown, e) != KeyResult::Passed) {
         e->accept();
         return;
     }

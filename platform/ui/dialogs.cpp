@@ -36,12 +36,13 @@ void WindowDialogs::message(const QString& text) {
     showBox(QMessageBox::Information, QStringLiteral("情報"), text);
 }
 
-bool WindowDialogs::question(const QString& text) {
+bool WindowDialogs::question(const QString& text, Answer preset) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
-    QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    // The access keys: Y and N alone press the buttons (the box takes a button's key unmodified).
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(preset == Answer::Yes ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
@@ -53,7 +54,7 @@ void WindowDialogs::error(const QString& text) {
 
 void TerminalDialogs::message(const QString& text) { writeLine(stdout, text); }
 
-bool TerminalDialogs::question(const QString& text) {
+bool TerminalDialogs::question(const QString& text, Answer) {
     writeLine(stdout, text);
     return true;
 }

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
 
@@ -135,7 +137,7 @@ private:
 
 }  // namespace
 
-struct Form::Impl {
+struct Form::Impl : QObject {
     QWidget* window = nullptr;
     std::vector<Control*> controls;  // in order of creation
     QHash<QString, Control*> byName;
@@ -143,6 +145,10 @@ struct Form::Impl {
     std::vector<Control*> tabOrder;
     Control* focused = nullptr;  // the control the focus last moved to
     Control* active = nullptr;   // the control whose enter event ran and whose exit has not
+    Control* exiting = nullptr;  // the control whose exit event is running
+    Qt::FocusReason reason = Qt::OtherFocusReason;  // why the focus last came into the window
+    bool dropPress = false;    // the mouse press that moved the focus was refused
+    bool dropRelease = false;  // the release of a dropped press
     QMetaObject::Connection focusConnection;
 
     Control* controlOf(QWidget* w) const {
@@ -153,48 +159,107 @@ struct Form::Impl {
         return nullptr;
     }
 
+    // Sees every event first: records why the focus comes into the window (a focus-in event
+    // precedes the focus change it belongs to), and drops a mouse press whose focus move was
+    // refused, with its release, so the click does not go on to a button, tab or grid cell.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::FocusIn && t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
+            t != QEvent::MouseButtonRelease)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != window) return false;
+        if (t == QEvent::FocusIn) {
+            reason = static_cast<QFocusEvent*>(e)->reason();
+            return false;
+        }
+        if (t == QEvent::MouseButtonRelease) {
+            const bool drop = dropRelease;
+            dropRelease = false;
+            return drop;
+        }
+        const bool drop = dropPress;
+        dropPress = false;
+        dropRelease = drop;
+        return drop;
+    }
+
     // The focus moved to now: when it is a control of this form other than the active one, the
-    // active control exits, the pages that now contain the focus are entered, and the control
-    // enters. A handler that moves the focus elsewhere ends the sequence, as the move started its
-    // own. Moves out of the window (a message box, another program) change nothing.
+    // active control exits, the pages that now contain the focus are entered (not when a mouse
+    // click put it there), and the control enters. A handler that moves the focus elsewhere ends
+    // the sequence, as the move started its own; an edit whose exit failed takes the focus back.
+    // Moves out of the window (a message box, another program) change nothing.
     void focusMoved(QWidget* now) {
         Control* c = controlOf(now);
         if (!c || c == focused) return;
         focused = c;
         if (active == c) return;
+        const Qt::FocusReason why = reason;
         Control* previous = active;
-        if (previous) {
-            exit(*previous);
+        if (previous && previous != exiting) {
+            exiting = previous;
+            const bool left = exit(*previous);
+            exiting = nullptr;
+            if (!left && focused == c && refuse(*previous, why)) return;
             if (focused != c) return;
         }
         active = c;
-        for (Control* pc : controls) {
-            auto* pages = dynamic_cast<PageControl*>(pc);
-            if (!pages || !pages->onPageEnter) continue;
-            for (int i = 0; i < pages->pageCount(); ++i) {
-                QWidget* page = pages->page(i);
-                const bool inNew = page->isAncestorOf(c->widget());
-                const bool inOld = previous && previous->widget() && page->isAncestorOf(previous->widget());
-                if (!inNew || inOld) continue;
-                guarded([&] { pages->onPageEnter(i); });
-                if (focused != c) return;
+        if (why != Qt::MouseFocusReason) {
+            for (Control* pc : controls) {
+                auto* pages = dynamic_cast<PageControl*>(pc);
+                if (!pages || !pages->onPageEnter) continue;
+                for (int i = 0; i < pages->pageCount(); ++i) {
+                    QWidget* page = pages->page(i);
+                    const bool inNew = page->isAncestorOf(c->widget());
+                    const bool inOld = previous && previous->widget() && page->isAncestorOf(previous->widget());
+                    if (!inNew || inOld) continue;
+                    guarded([&] { pages->onPageEnter(i); });
+                    if (focused != c) return;
+                }
             }
         }
-        enter(*c);
+        enter(*c, why);
     }
 
-    static void exit(Control& c) {
+    // The exit of an edit failed and left the focus where the move put it: the edit takes the focus
+    // back with its text selected, and a mouse press behind the move is dropped. False when the
+    // edit can no longer hold the focus (hidden or disabled with its page); the move then stands.
+    bool refuse(Control& previous, Qt::FocusReason why) {
+        auto* edit = dynamic_cast<Edit*>(&previous);
+        QWidget* w = previous.widget();
+        if (!edit || !w || !w->isVisible() || !w->isEnabled()) return false;
+        Control* target = focused;
+        focused = &previous;
+        w->setFocus(Qt::OtherFocusReason);
+        // After a message box the window may become active again only later; the edit is then the
+        // one its activation gives the focus to.
+        if (w->window()->focusWidget() != w) {
+            focused = target;
+            return false;
+        }
+        static_cast<QLineEdit*>(w)->selectAll();
+        dropPress = why == Qt::MouseFocusReason;
+        return true;
+    }
+
+    // Runs a control's exit event; false when an edit's exit handler failed.
+    static bool exit(Control& c) {
         if (auto* edit = dynamic_cast<Edit*>(&c)) {
-            if (edit->onExit) guarded(edit->onExit);
+            if (edit->onExit) return guarded(edit->onExit);
         } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {
             if (auto* view = dynamic_cast<detail::GridView*>(grid->widget())) view->storePending();
             if (grid->onExit) guarded(grid->onExit);
         }
+        return true;
     }
 
-    static void enter(Control& c) {
+    // Runs a control's enter event; an edit entered by the keyboard or the program then shows its
+    // text selected.
+    void enter(Control& c, Qt::FocusReason why) {
         if (auto* edit = dynamic_cast<Edit*>(&c)) {
             if (edit->onEnter) guarded(edit->onEnter);
+            if (why != Qt::MouseFocusReason && focused == &c && edit->widget())
+                static_cast<QLineEdit*>(edit->widget())->selectAll();
         } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {
             if (grid->onEnter) guarded(grid->onEnter);
         }
@@ -213,9 +278,11 @@ Form::Form(const QString& name, const QString& caption) : impl_(std::make_unique
     impl_->focusConnection = QObject::connect(
         qApp, &QApplication::focusChanged, w,
         [impl = impl_.get()](QWidget*, QWidget* now) { impl->focusMoved(now); });
+    qApp->installEventFilter(impl_.get());
 }
 
 Form::~Form() {
+    qApp->removeEventFilter(impl_.get());
     QObject::disconnect(impl_->focusConnection);
     for (Control* c : impl_->controls) c->form_ = nullptr;
     delete impl_->window;

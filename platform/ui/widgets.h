@@ -163,7 +163,9 @@ private:
 void showError(const QString& text) noexcept;
 // Applies an input mode to a line edit: closed turns the input method off.
 void applyInputMode(QWidget* w, InputMode m);
-// Delivers a key press to a key-down handler; true when the handler consumed it.
-bool deliverKey(const KeyHandler& handler, QKeyEvent* e);
+// What a key-down handler did with a key.
+enum class KeyResult { Passed, Consumed, Failed };
+// Delivers a key press to a key-down handler; Passed when the key goes on to the control.
+KeyResult deliverKey(const KeyHandler& handler, QKeyEvent* e);
 
 }  // namespace ui::detail

@@ -5,6 +5,8 @@
 
 #include "platform/ui/keys.h"
 
+#include <QLineEdit>
+
 using testsupport::BolkTest;
 using testsupport::press;
 using testsupport::retype;
@@ -160,6 +162,13 @@ TEST_F(EntriesTest, ACategoryThatIsEmptyOrNoNumberKeepsTheFocus) {
     press(Qt::Key_Return);
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(focused(), QStringLiteral("a14kbE"));
+    // The refused text is selected: the correction replaces it and Enter goes on.
+    EXPECT_EQ(static_cast<QLineEdit*>(form->a14kbE->widget())->selectedText(), QStringLiteral("x"));
+    type(QStringLiteral("5"));
+    EXPECT_EQ(form->a14kbE->text(), QStringLiteral("5"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), QStringLiteral("a16ugE"));
+    EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
 TEST_F(EntriesTest, TheProposalCountsFromTheEntryBefore) {

@@ -5,6 +5,8 @@
 
 #include "platform/ui/keys.h"
 
+#include <QLineEdit>
+
 using testsupport::MirtaTest;
 using testsupport::press;
 using testsupport::retype;
@@ -77,6 +79,38 @@ TEST_F(DailyTest, TheMonthChainsFromThePreviousClosingBalance) {
     EXPECT_EQ(form->tdm().q1D.recordCount(), 4);
     EXPECT_EQ(form->tdm().q1D.recNo(), 3);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
+// Typing replaces the copied date and the offered note; a gain that is no number keeps its field,
+// told once, and the correction is typed over it.
+TEST_F(DailyTest, TypingReplacesCopiedValuesAndARefusedGainKeepsItsField) {
+    toDate();
+    auto* date = static_cast<QLineEdit*>(form->k13dtE->widget());
+    EXPECT_EQ(date->selectedText(), QStringLiteral("2022/10/11")) << "copied from the last row";
+    type(QStringLiteral("2022/11/03"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("k14ugE"));
+    type(QStringLiteral("abc"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), QStringLiteral("k14ugE"));
+    EXPECT_EQ(static_cast<QLineEdit*>(form->k14ugE->widget())->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(form->k14ugE->color(), ui::colors::yellow());
+    EXPECT_EQ(dialogs.errors.size(), 1) << errors();
+    EXPECT_EQ(form->k17zgL->caption(), QString()) << "no preview of a refused gain";
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("9100"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("k20tyoE"));
+    EXPECT_EQ(static_cast<QLineEdit*>(form->k20tyoE->widget())->selectedText(), QStringLiteral("運用益"));
+    type(QStringLiteral("ﾊｲﾄｳ"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("k21rgB"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(daily(), (QStringList{"1|1|2022/10/11|<null>|10000|<null>|9000|<null>|<null>|繰越",
+                                    "2|1|2022/11/03|100|<null>|<null>|10100|100|1|ﾊｲﾄｳ"}));
+    EXPECT_EQ(dialogs.errors.size(), 1) << "told once: " << errors();
 }
 
 TEST_F(DailyTest, ARecordOutsideTheMonthKeepsItsPreview) {
@@ -169,7 +203,11 @@ TEST_F(DailyTest, RegistrationsThatCannotBeStoredKeepThePanelAndStoreNothing) {
         SCOPED_TRACE(c.name);
         if (*c.setup) exec(QString::fromUtf8(c.setup));
         if (focused() == QStringLiteral("k01idE")) toDate();
-        if (focused() == QStringLiteral("k14ugE")) press(Qt::Key_Escape);  // leaving it previews
+        if (focused() == QStringLiteral("k14ugE")) {
+            // A refused gain keeps its field: it is corrected before going back (leaving previews).
+            retype(QStringLiteral("5"));
+            press(Qt::Key_Escape);
+        }
         ASSERT_EQ(focused(), QStringLiteral("k13dtE"));
         dialogs.messages.clear();
         dialogs.errors.clear();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QWidget>
+#include <optional>
 
 using testsupport::SolluxTest;
 using testsupport::press;
@@ -102,17 +103,18 @@ TEST_F(CsvTabTest, AltCOnTheCsvTabWritesTheDaylightTable) {
     EXPECT_TRUE(form->window().widget()->isVisible());
 }
 
-// Refused lines are asked about before the table is replaced: いいえ keeps the rows and the tab
-// as they were, はい stores the lines read and resets the tab.
+// Refused lines are asked about before the table is replaced: いいえ, and Enter, which presses it,
+// keep the rows and the tab as they were; はい stores the lines read and resets the tab.
 TEST_F(CsvTabTest, RefusedLinesAreAskedAbout) {
     struct Case {
         const char* name;
-        bool answer;
+        std::optional<bool> answer;  // nothing: Enter
         QStringList rows;
         QString date;  // the date field afterwards
     };
     const std::vector<Case> cases = {
         {"いいえ", false, {kExampleWeather}, QStringLiteral("typed")},
+        {"Enter", std::nullopt, {kExampleWeather}, QStringLiteral("typed")},
         {"はい", true,
          {"3|2022/10/07|ﾏﾁ|18.0|60|10|19|曇|曇|曇|<null>", "5|2022/10/09|ﾏﾁ|17.0|65|9|18|雨|雨|雨|<null>"},
          QStringLiteral("2022/10/10")},
@@ -131,6 +133,7 @@ TEST_F(CsvTabTest, RefusedLinesAreAskedAbout) {
         ASSERT_EQ(dialogs.questions.size(), 2);
         EXPECT_TRUE(dialogs.questions[1].startsWith(QStringLiteral("次の 1 行は読み込めません:\n2 行目: ")))
             << dialogs.questions[1].toStdString();
+        EXPECT_EQ(dialogs.presets.last(), ui::Answer::No) << "Enter answers いいえ";
         EXPECT_EQ(form->b12dtE->text(), c.date);
         EXPECT_EQ(form->tdm().q1.recordCount(), c.rows.size());
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();

@@ -4,6 +4,8 @@
 
 #include "platform/sys/errors.h"
 
+#include <QLineEdit>
+
 using testsupport::SolluxTest;
 using testsupport::press;
 using testsupport::retype;
@@ -69,6 +71,10 @@ TEST_F(DaylightTest, NonNumericTimeShowsTheErrorAndTheWindowStaysUsable) {
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("5x")));
     EXPECT_EQ(form->c27dmE->text(), QStringLiteral("5x"));
+    // The field that holds the fault takes the focus, its text selected for the correction.
+    EXPECT_EQ(focused(), QStringLiteral("c27dmE"));
+    EXPECT_EQ(static_cast<QLineEdit*>(form->c27dmE->widget())->selectedText(), QStringLiteral("5x"));
+    EXPECT_EQ(form->c32isE->color(), ui::colors::window());
     form->c42rgB->click();  // the registration stops on the same error, the panel kept
     EXPECT_EQ(dialogs.errors.size(), 2);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from ATNHD")), QStringList{"1"});

@@ -22,4 +22,15 @@ TEST_F(SolluxTest, RenderEveryTab) {
     EXPECT_TRUE(testsupport::renderToPng(form->window().widget(), QDir(out).filePath(QStringLiteral("sollux-2-correction.png"))));
 }
 
+// The weather panel with the focus moved by Enter into the place field, whose copied value is
+// shown selected, ready to be typed over.
+TEST_F(SolluxTest, RenderASelectedCopiedValue) {
+    const QString out = QStringLiteral(SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(out));
+    testsupport::press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("b13tkE"));
+    const QString path = QDir(out).filePath(QStringLiteral("sollux-1-selected.png"));
+    EXPECT_TRUE(testsupport::renderToPng(form->window().widget(), path)) << path.toStdString();
+}
+
 }  // namespace

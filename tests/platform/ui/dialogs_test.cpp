@@ -78,6 +78,7 @@ private:
 
 struct AnswerCase {
     const char* name;
+    ui::Answer preset;
     Qt::Key key;
     bool answer;
 };
@@ -90,35 +91,46 @@ class QuestionBoxTest : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(QuestionBoxTest, AnswersByKey) {
     ui::setDialogs(nullptr);
     BoxAnswer answer(GetParam().key);
-    EXPECT_EQ(ui::dialogs().question(QStringLiteral("削除しますか?")), GetParam().answer);
+    EXPECT_EQ(ui::dialogs().question(QStringLiteral("削除しますか?"), GetParam().preset), GetParam().answer);
     EXPECT_TRUE(answer.shown);
     EXPECT_EQ(answer.text, QStringLiteral("削除しますか?"));
     EXPECT_EQ(answer.icon, QMessageBox::Question);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, QuestionBoxTest,
-                         ::testing::Values(AnswerCase{"ReturnAnswersYes", Qt::Key_Return, true},
-                                           AnswerCase{"EscapeAnswersNo", Qt::Key_Escape, false}),
-                         [](const ::testing::TestParamInfo<AnswerCase>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QuestionBoxTest,
+    ::testing::Values(AnswerCase{"ReturnPressesPresetYes", ui::Answer::Yes, Qt::Key_Return, true},
+                      AnswerCase{"ReturnPressesPresetNo", ui::Answer::No, Qt::Key_Return, false},
+                      AnswerCase{"EscapeAnswersNo", ui::Answer::Yes, Qt::Key_Escape, false},
+                      AnswerCase{"YAnswersYesWhateverThePreset", ui::Answer::No, Qt::Key_Y, true},
+                      AnswerCase{"NAnswersNoWhateverThePreset", ui::Answer::Yes, Qt::Key_N, false}),
+    [](const ::testing::TestParamInfo<AnswerCase>& p) { return std::string(p.param.name); });
 
-TEST(QuestionBox, ButtonsAreHaiAndIie) {
-    QStringList captions;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&timer, &captions] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        timer.stop();
-        for (QAbstractButton* b : box->buttons()) captions << b->text();
-        captions << QStringLiteral("default:") + box->defaultButton()->text();
-        box->reject();
-    });
-    timer.start(0);
-    ui::WindowDialogs().question(QStringLiteral("よろしいですか?"));
-    captions.sort();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("default:はい"), QStringLiteral("いいえ"),
-                                     QStringLiteral("はい")}));
+TEST(QuestionBox, ButtonsAreHaiYAndIieNWithThePresetAsDefault) {
+    for (const ui::Answer preset : {ui::Answer::Yes, ui::Answer::No}) {
+        QStringList shown;
+        QStringList keys;
+        QString chosen;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer.stop();
+            for (QAbstractButton* b : box->buttons()) {
+                shown << QString(b->text()).remove(QLatin1Char('&'));
+                keys << b->shortcut().toString();
+            }
+            chosen = QString(box->defaultButton()->text()).remove(QLatin1Char('&'));
+            box->reject();
+        });
+        timer.start(0);
+        ui::WindowDialogs().question(QStringLiteral("よろしいですか?"), preset);
+        shown.sort();
+        keys.sort();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("いいえ(N)"), QStringLiteral("はい(Y)")}));
+        EXPECT_EQ(keys, (QStringList{QStringLiteral("Alt+N"), QStringLiteral("Alt+Y")}));
+        EXPECT_EQ(chosen, preset == ui::Answer::Yes ? QStringLiteral("はい(Y)") : QStringLiteral("いいえ(N)"));
+    }
 }
 
 struct BoxCase {
@@ -175,6 +187,8 @@ TEST(Dialogs, InstalledDialogsReplaceTheWindowsUntilRemoved) {
         scripted.answers = {false};
         EXPECT_EQ(&ui::dialogs(), &scripted);
         EXPECT_FALSE(ui::dialogs().question(QStringLiteral("q")));
+        EXPECT_TRUE(ui::dialogs().question(QStringLiteral("r"), ui::Answer::No)) << "はい when unscripted";
+        EXPECT_EQ(scripted.presets, (QList<ui::Answer>{ui::Answer::Yes, ui::Answer::No}));
     }
     EXPECT_EQ(&ui::dialogs(), window);
 }

@@ -12,9 +12,12 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <memory>
@@ -23,9 +26,10 @@
 namespace {
 
 // A form like the programs' main forms: a header panel, a page control with two pages holding
-// edits, a button and a grid over a five-row table, and a status panel at the bottom.
+// edits, a button and a grid over a five-row table, and a status panel at the bottom. Its parts are
+// public, for the tables of cases that act on them.
 class FormTest : public ::testing::Test {
-protected:
+public:
     FormTest() {
         conn.setDatabase(QStringLiteral("SQDB.DB"));
         conn.open();
@@ -479,6 +483,215 @@ TEST_F(FormTest, PageEnterFiresWhenTheFocusComesFromOutsideThePage) {
     memo.setFocus();
     EXPECT_EQ(log, (QStringList{"page 0", "enter codeE", "exit codeE", "enter nameE", "exit nameE",
                                 "page 1", "enter memoE"}));
+}
+
+// --- Entering by keys and clicks, and a refused leaving ----------------------------------------
+
+// Clicks the left button at pos inside w, as the mouse does, and handles what it caused.
+void click(QWidget* w, QPoint pos) {
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos);
+    QApplication::processEvents();
+}
+
+// One way into nameE, whose enter handler proposes "提案" when it is empty.
+struct EntryCase {
+    const char* name;
+    std::function<void(FormTest&)> enter;
+    bool selected;     // the whole text selected after entering
+    QString afterTyping;  // nameE after typing "9"
+};
+
+// Names the case in test output.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class EntrySelectionTest : public FormTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(EntrySelectionTest, KeysAndProgramMovesSelectTheProposalAClickPlacesTheCaret) {
+    name.onEnter = [this] {
+        if (name.text().isEmpty()) name.setText(QStringLiteral("提案"));
+    };
+    show();
+    code.setFocus();
+    GetParam().enter(*this);
+    ASSERT_EQ(focusedName(), QStringLiteral("nameE"));
+    auto* line = static_cast<QLineEdit*>(name.widget());
+    EXPECT_EQ(line->selectedText(), GetParam().selected ? QStringLiteral("提案") : QString());
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("9")));
+    EXPECT_EQ(name.text(), GetParam().afterTyping);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Backtab, Qt::ShiftModifier));
+    EXPECT_EQ(line->selectedText(), GetParam().afterTyping) << "a typed value is selected on coming back too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EntrySelectionTest,
+    ::testing::Values(
+        EntryCase{"Tab", [](FormTest&) { testsupport::typeKey(Qt::Key_Tab); }, true, QStringLiteral("9")},
+        EntryCase{"ShiftTab",
+                  [](FormTest& ft) {
+                      ft.save.setFocus();
+                      testsupport::typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+                  },
+                  true, QStringLiteral("9")},
+        EntryCase{"ProgramMove", [](FormTest& ft) { ft.form.focusNext(&ft.code); }, true, QStringLiteral("9")},
+        EntryCase{"ClickAtTheLeftEdge", [](FormTest& ft) { click(ft.name.widget(), QPoint(3, 13)); }, false,
+                  QStringLiteral("9提案")},
+        EntryCase{"ClickRightOfTheText", [](FormTest& ft) { click(ft.name.widget(), QPoint(230, 13)); }, false,
+                  QStringLiteral("提案9")}),
+    [](const ::testing::TestParamInfo<EntryCase>& p) { return std::string(p.param.name); });
+
+// One attempt to leave codeE while its exit handler refuses its text.
+struct LeaveCase {
+    const char* name;
+    std::function<void(FormTest&)> leave;
+};
+
+// Names the case in test output.
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedLeaveTest : public FormTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(RefusedLeaveTest, FieldKeepsTheFocusWithItsTextSelectedAndTellsOnce) {
+    code.onExit = [this] {
+        log << "exit codeE";
+        sys::toInt(code.text());
+        code.setColor(ui::colors::window());
+    };
+    code.onKeyDown = [this](int& key, int) {
+        if (key != ui::vk::Enter) return;
+        key = 0;
+        form.focusNext(&code);
+    };
+    pages.onPageEnter = [this](int index) { log << QStringLiteral("page %1").arg(index); };
+    show();
+    query.first();
+    code.setFocus();
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("abc")));
+    log.clear();
+    GetParam().leave(*this);
+
+    EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
+    EXPECT_EQ(static_cast<QLineEdit*>(code.widget())->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(code.color(), ui::colors::yellow()) << "the refused field is still the entered one";
+    EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(", ").toStdString();
+    EXPECT_EQ(log, QStringList{"exit codeE"}) << "nothing else entered: " << log.join(", ").toStdString();
+    EXPECT_EQ(clicks, 0) << "a click that tried to leave does not press the button";
+    EXPECT_EQ(pages.activeIndex(), 0);
+    EXPECT_EQ(query.recNo(), 0) << "nor move the grid's row";
+
+    // The correction is typed over the refused text; then the field is left as usual.
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("12")));
+    EXPECT_EQ(code.text(), QStringLiteral("12"));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
+    EXPECT_EQ(focusedName(), QStringLiteral("nameE"));
+    EXPECT_EQ(dialogs.errors.size(), 1) << "the message is not told again";
+    EXPECT_EQ(log, (QStringList{"exit codeE", "exit codeE", "enter nameE"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RefusedLeaveTest,
+    ::testing::Values(
+        LeaveCase{"Tab", [](FormTest&) { testsupport::typeKey(Qt::Key_Tab); }},
+        LeaveCase{"ShiftTab", [](FormTest&) { testsupport::typeKey(Qt::Key_Backtab, Qt::ShiftModifier); }},
+        LeaveCase{"EnterMovesOn", [](FormTest&) { testsupport::typeKey(Qt::Key_Return); }},
+        LeaveCase{"ClickOnAnotherField", [](FormTest& ft) { click(ft.name.widget(), QPoint(5, 13)); }},
+        LeaveCase{"ClickOnTheButton", [](FormTest& ft) { click(ft.save.widget(), QPoint(20, 15)); }},
+        LeaveCase{"ClickOnAGridRow",
+                  [](FormTest& ft) {
+                      click(ft.view()->viewport(), ft.view()->visualRect(ft.view()->model()->index(3, 1)).center());
+                  }},
+        LeaveCase{"ClickOnTheOtherTab",
+                  [](FormTest& ft) {
+                      auto* strip = ft.pages.widget()->findChild<QTabBar*>();
+                      click(strip, strip->tabRect(1).center());
+                  }}),
+    [](const ::testing::TestParamInfo<LeaveCase>& p) { return std::string(p.param.name); });
+
+// Told in a real error box, which takes the window's activation while it shows: once it is
+// answered, the refused field has the focus again with its text selected.
+TEST_F(FormTest, RefusalToldInARealBoxKeepsTheField) {
+    code.onExit = [this] { sys::toInt(code.text()); };
+    show();
+    code.setFocus();
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("abc")));
+    log.clear();
+    ui::setDialogs(nullptr);
+    bool shown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer.stop();
+        shown = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer.start(0);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
+    ui::setDialogs(&dialogs);
+    EXPECT_TRUE(shown);
+    // The window system gives the window its activation back (the offscreen one needs asking).
+    ASSERT_TRUE(testsupport::showActive(form.widget()));
+    QApplication::processEvents();
+    EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
+    EXPECT_EQ(static_cast<QLineEdit*>(code.widget())->selectedText(), QStringLiteral("abc"));
+    EXPECT_TRUE(log.isEmpty()) << "nameE not entered: " << log.join(", ").toStdString();
+}
+
+TEST_F(FormTest, RefusingExitHandlerThatMovesTheFocusLeavesItWhereItWent) {
+    show();
+    code.setFocus();
+    code.onExit = [this] {
+        log << "exit codeE";
+        memo.setFocus();
+        throw sys::ConversionError(QStringLiteral("品名を直してください"));
+    };
+    pages.setActiveIndex(0);
+    log.clear();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("品名を直してください")});
+    EXPECT_EQ(focusedName(), QStringLiteral("memoE"));
+    EXPECT_EQ(log, (QStringList{"exit codeE", "enter memoE"}));
+}
+
+TEST_F(FormTest, TextAKeyHandlerRefusedIsSelected) {
+    code.onKeyDown = [this](int& key, int) {
+        if (key == ui::vk::Enter) sys::toInt(code.text());
+    };
+    show();
+    code.setFocus();
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("1x")));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return));
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(static_cast<QLineEdit*>(code.widget())->selectedText(), QStringLiteral("1x"));
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("15")));
+    EXPECT_EQ(code.text(), QStringLiteral("15"));
+}
+
+// From the tab strip, a key into the page enters the page (whose handler picks the first field);
+// a click inside the page leaves the focus where it lands.
+TEST_F(FormTest, PageEnterRunsForKeyMovesNotForClicks) {
+    pages.onPageEnter = [this](int index) {
+        log << QStringLiteral("page %1").arg(index);
+        code.setFocus();
+    };
+    show();
+    auto* strip = pages.widget()->findChild<QTabBar*>();
+    click(strip, strip->tabRect(0).center());
+    ASSERT_EQ(focusedName(), QStringLiteral("pagesPC"));
+    log.clear();
+    click(view()->viewport(), view()->visualRect(view()->model()->index(2, 0)).center());
+    EXPECT_EQ(focusedName(), QStringLiteral("itemsG"));
+    EXPECT_EQ(query.recNo(), 2) << "the clicked row is current";
+    click(strip, strip->tabRect(0).center());
+    click(save.widget(), QPoint(20, 15));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(focusedName(), QStringLiteral("saveB"));
+    EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+
+    pages.focusTabs();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
+    EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
+    EXPECT_EQ(log, (QStringList{"page 0", "enter codeE"}));
 }
 
 // --- The grid ----------------------------------------------------------------------------------
