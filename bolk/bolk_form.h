@@ -181,7 +181,8 @@ private:
     void endNewRow();
     // Installs the conversion of dg3's cell edits for the columns of AKZLST.
     void convertListEdits();
-    // Sizes a grid's columns by the columns themselves: a text by its length, a number alike.
+    // Sizes a grid's columns from the catalog: a text by its length, a number by its display
+    // width (a whole 32-bit number when it has none).
     void sizeFromColumns(db::Query& q);
     // Opens the summary grid on LKSZ in the order its rows were written.
     void openSummary();

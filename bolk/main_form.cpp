@@ -23,8 +23,11 @@ namespace {
 constexpr int kFieldHeight = 31;
 constexpr int kPageWidth = 894;
 constexpr int kDelete = 46;  // the virtual-key code of Delete
-// The width of a number column in characters: a whole 32-bit number, -2147483648 the widest.
+// The width of a number column the catalog gives none, in characters: a whole 32-bit number,
+// -2147483648 the widest.
 constexpr int kNumberChars = 11;
+// The font of the balance fields: -2147483648 fits their 128 pixels whole.
+constexpr int kBalancePx = 21;
 
 }  // namespace
 
@@ -114,7 +117,7 @@ void TBolkF::sizeFromColumns(db::Query& q) {
     const std::vector<framework::ColumnDef> cols = loadedColumns();
     for (int i = 0; i < q.fieldCount() && i < static_cast<int>(cols.size()); ++i) {
         const framework::ColumnDef& c = cols[static_cast<std::size_t>(i)];
-        q.setDisplayWidth(i, c.isText() && c.ln ? *c.ln : kNumberChars);
+        q.setDisplayWidth(i, c.isText() && c.ln ? *c.ln : (c.dpw > 0 ? c.dpw : kNumberChars));
     }
 }
 
@@ -360,6 +363,7 @@ void TBolkF::buildCashTab() {
                      {&d14ngE, "d14ngE", "入金額", 250, 108, TA::Right, IM::Closed},
                      {&d15zgE, "d15zgE", "残高", 360, 128, TA::Right, IM::Closed},
                      {&d16tyE, "d16tyE", "摘要", 490, 240, TA::Left, IM::HalfKatakana}});
+    d15zgE->setFont(ui::programFont(kBalancePx));
     d17rgB = make<ui::Button>(a52P->widget(), QStringLiteral("d17rgB"), QStringLiteral("登録(&R)"));
     d17rgB->setBounds(760, 76, 100, kFieldHeight);
 }
@@ -387,6 +391,7 @@ void TBolkF::buildEntriesTab() {
                      {&a16ugE, "a16ugE", "受額", 328, 128, TA::Right, IM::Closed},
                      {&a17zgE, "a17zgE", "残高", 458, 128, TA::Right, IM::Closed},
                      {&a18tyoE, "a18tyoE", "摘要", 588, 160, TA::Left, IM::HalfKatakana}});
+    a17zgE->setFont(ui::programFont(kBalancePx));
     a19rgB = make<ui::Button>(a12P->widget(), QStringLiteral("a19rgB"), QStringLiteral("登録(&R)"));
     a19rgB->setBounds(768, 76, 100, kFieldHeight);
 }

@@ -21,8 +21,9 @@ const QStringList kThreeAccounts{
     QStringLiteral("insert into AKZLST values (5, 1, '普通', 'E', '005', '55', NULL)"),
 };
 
-// dg3's column widths in characters: whole numbers fit -2147483648, texts their catalogued length.
-const std::vector<int> kListWidths{11, 11, 10, 20, 10, 20, 40};
+// dg3's column widths in characters from the shipped catalog: numbers by their display width,
+// texts by their length.
+const std::vector<int> kListWidths{3, 3, 10, 20, 10, 20, 40};
 
 class ListTest : public BolkTest {
 protected:
