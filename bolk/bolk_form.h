@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace bolk {
@@ -141,11 +143,20 @@ private:
     // the grids are left for the caller to reload.
     void recalculate(const QString& table, const char* paid, const char* received, const QString& where,
                      const QString& p0);
+    // Where the balance field of an entry panel stands: Due, the proposal runs again at
+    // registration (an empty panel, a balance proposed); Typed, the user typed it since the last
+    // proposal; Loaded, it holds the stored balance of the entry loaded for correction and no
+    // amount has been typed since.
+    enum class Balance { Due, Typed, Loaded };
+    // Follows what the user types into an entry panel's balance and amount fields.
+    void trackBalance(Balance& state, ui::Edit* balance, std::initializer_list<ui::Edit*> amounts);
     // The register button of an entry panel: refuses a panel without amounts or with a date that
-    // is none, then uq(2) inserts or uq(3) updates as the mode label says; the date field takes
-    // the focus and the date of q's current row.
+    // is none, proposes the balance again from the amounts as they stand unless the balance is
+    // kept (typed or loaded), then uq(2) inserts or uq(3) updates as the mode label says; the
+    // date field takes the focus and the date of q's current row.
     void registerPanel(ui::Label* mode, ui::Edit* date, ui::Edit* paid, ui::Edit* received, const QString& noAmount,
-                       db::Query& q, const std::function<void(int)>& uq);
+                       db::Query& q, Balance balance, const std::function<void()>& propose,
+                       const std::function<void(int)>& uq);
     // F1 in a memo field: a memo filters the grid (tail with params before, then the pattern)
     // through reload; the grid then takes the focus on its memo column.
     void memoSearch(ui::Edit* memo, ui::DbGrid* grid, const QString& tail, QStringList& params,
@@ -156,16 +167,46 @@ private:
     void resetCashPanel();
     // An empty date field takes the date of the query's current row.
     void fillDate(ui::Edit* e, db::Query& q);
-    // Reopens the account list on its statement and stands on row (or the last one).
-    void reopenList(int row);
-    // Sizes a grid's columns by the columns themselves: a text by its length, a number alike.
+    // Reopens the account list in its order (the tail it was last opened with) and stands on the
+    // account with id kid, or else on row (within the list).
+    void reopenList(const QString& kid, int row);
+    // Opens a new row below the accounts of dg3 showing the next KID; nothing is stored yet.
+    void openNewRow();
+    // Whether dg3 stands on its new row.
+    bool onNewRow() const;
+    // A cell of the new row is being stored: the row becomes an account with its KID first.
+    void storeNewRow();
+    // Ends the new row: the list shows the accounts alone again (an untouched new row is gone),
+    // the cursor on the account the user is on. Nothing while dg3 holds an edit not stored.
+    void endNewRow();
+    // Installs the conversion of dg3's cell edits for the columns of AKZLST.
+    void convertListEdits();
+    // Sizes a grid's columns from the catalog: a text by its length, a number by its display
+    // width (a whole 32-bit number when it has none).
     void sizeFromColumns(db::Query& q);
     // Opens the summary grid on LKSZ in the order its rows were written.
     void openSummary();
+    // The id typed into a01idE: when it is not the account the entry grid shows, the account
+    // with that id is shown as stepping to it would; an id that names no account is refused.
+    void showTypedAccount();
     // Moves the account list one row up or down, wrapping at either end.
     void stepAccount(int key);
 
     Tdm* tdm_ = nullptr;
+    // The new row of dg3: the KID it shows, and whether a typed cell has made it an account.
+    struct NewRow {
+        QString kid;
+        bool stored = false;
+    };
+    std::optional<NewRow> newRow_;
+    QString listTail_;          // the tail the account list was last opened with
+    int listListener_ = 0;      // qkl's cursor listener, removed with the form
+    Balance cashBalance_ = Balance::Due;
+    Balance entryBalance_ = Balance::Due;
+    // Counts the resets of the cash panel: an amount field entered before the last reset (left
+    // after a registration, a recalculation or Esc emptied the panel) proposes nothing.
+    unsigned cashResets_ = 0;
+    unsigned cashAmountEntered_ = 0;
     QStringList entryParams_;  // the values bound to the entry grid's tail
     QStringList cashParams_;   // the values bound to the cash grid's tail
 };

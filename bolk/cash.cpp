@@ -19,12 +19,15 @@ void TBolkF::uc5Zg() {
     const std::int32_t p = previousBalance(tdm().qgg, d10modL->caption(), d11cntL->caption());
     auto amount = [](ui::Edit* e) { return e->text().isEmpty() ? 0 : sys::toInt(e->text()); };
     d15zgE->setText(QString::number(sys::add(sys::sub(p, amount(d13sgE)), amount(d14ngE))));
+    cashBalance_ = Balance::Due;
 }
 
 void TBolkF::resetCashPanel() {
     d10modL->setCaption(kNew);
     d11cntL->setCaption(QString());
     for (ui::Edit* e : {d12dtE, d13sgE, d14ngE, d15zgE, d16tyE}) e->setText(QString());
+    cashBalance_ = Balance::Due;
+    ++cashResets_;
 }
 
 void TBolkF::ud5(int id) {
@@ -37,8 +40,10 @@ void TBolkF::ud5(int id) {
         return;
     case 2:  // load the grid's current row for correction
         if (loadPanel(tdm().qgg, d10modL, {{d11cntL, "CNT"}},
-                      {{d12dtE, "DT"}, {d13sgE, "SG"}, {d14ngE, "NG"}, {d15zgE, "ZG"}, {d16tyE, "TYO"}}))
+                      {{d12dtE, "DT"}, {d13sgE, "SG"}, {d14ngE, "NG"}, {d15zgE, "ZG"}, {d16tyE, "TYO"}})) {
+            cashBalance_ = Balance::Loaded;
             d12dtE->setFocus();
+        }
         return;
     default:
         return;
@@ -113,10 +118,14 @@ void TBolkF::wireCashTab() {
         if (!dateKey(d12dtE, key, shift)) navigateKey(d12dtE, key, true);
     };
     for (ui::Edit* e : {d13sgE, d14ngE, d15zgE}) {
-        e->onEnter = [this, e] { fieldEnter(e, QString()); };
-        // A refused amount keeps its field focused (the exception refuses the leaving).
+        e->onEnter = [this, e] {
+            fieldEnter(e, QString());
+            cashAmountEntered_ = cashResets_;
+        };
+        // A refused amount keeps its field focused (the exception refuses the leaving); a panel
+        // emptied while the field had the focus gets no proposal.
         e->onExit = [this, e] {
-            if (e != d15zgE) uc5Zg();
+            if (e != d15zgE && cashAmountEntered_ == cashResets_) uc5Zg();
             fieldExit(e, QString());
         };
         e->onKeyDown = [this, e](int& key, int) { navigateKey(e, key, false); };
@@ -134,8 +143,9 @@ void TBolkF::wireCashTab() {
     };
     d17rgB->onClick = [this] {
         registerPanel(d10modL, d12dtE, d13sgE, d14ngE, QStringLiteral("出金額、入金額に入力がありません"), tdm().qgg,
-                      [this](int mode) { uq4(mode); });
+                      cashBalance_, [this] { uc5Zg(); }, [this](int mode) { uq4(mode); });
     };
+    trackBalance(cashBalance_, d15zgE, {d13sgE, d14ngE});
     d01czgB->onClick = [this] { uq4(7); };
 }
 

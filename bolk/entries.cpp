@@ -8,7 +8,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 
+#include <QLineEdit>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -83,14 +85,30 @@ void TBolkF::recalculate(const QString& table, const char* paid, const char* rec
     batch.commit();
 }
 
+void TBolkF::trackBalance(Balance& state, ui::Edit* balance, std::initializer_list<ui::Edit*> amounts) {
+    // textEdited tells the user's typing (keys, input method, paste) from the program's setText.
+    auto* typed = static_cast<QLineEdit*>(balance->widget());
+    QObject::connect(typed, &QLineEdit::textEdited, typed, [&state] { state = Balance::Typed; });
+    for (ui::Edit* e : amounts) {
+        auto* amount = static_cast<QLineEdit*>(e->widget());
+        QObject::connect(amount, &QLineEdit::textEdited, amount, [&state] {
+            if (state == Balance::Loaded) state = Balance::Due;
+        });
+    }
+}
+
 void TBolkF::registerPanel(ui::Label* mode, ui::Edit* date, ui::Edit* paid, ui::Edit* received,
-                           const QString& noAmount, db::Query& q, const std::function<void(int)>& uq) {
+                           const QString& noAmount, db::Query& q, Balance balance,
+                           const std::function<void()>& propose, const std::function<void(int)>& uq) {
     if (paid->text().isEmpty() && received->text().isEmpty()) {
         ui::dialogs().message(noAmount);
         date->setFocus();
         return;
     }
     if (!checkDateField(date)) return;
+    // The balance stored is never older than the amounts: a registration straight from an amount
+    // field (Alt+R) has not left it, so the proposal of leaving it has not run.
+    if (balance == Balance::Due) propose();
     if (mode->caption() == kNew)
         uq(2);
     else if (mode->caption() == kCorrection)
@@ -131,6 +149,23 @@ void TBolkF::showAccount() {
     a03knL->setCaption(shown ? q.asString(QStringLiteral("KZNO")) : QString());
 }
 
+void TBolkF::showTypedAccount() {
+    const QString typed = a01idE->text();
+    if (typed == entryParams_.value(0)) return;  // the account the grid shows
+    db::Query& q = tdm().qkl;
+    if (typed.trimmed().isEmpty())
+        throw sys::ConversionError(QStringLiteral("口座IDを入力してください。↑↓ｷｰで口座を選べます"));
+    const std::optional<std::int32_t> id = sys::tryToInt(typed);
+    const std::optional<int> row =
+        id && q.active() ? q.find(QStringLiteral("KID"), QString::number(*id)) : std::optional<int>();
+    if (!row)
+        throw sys::ConversionError(
+            QStringLiteral("口座ID「%1」の口座はありません。口座編集のタブにある口座IDを入力するか、↑↓ｷｰで口座を選んでください")
+                .arg(typed));
+    q.setRecNo(*row);
+    ud1(1);
+}
+
 void TBolkF::stepAccount(int key) {
     db::Query& q = tdm().qkl;
     if (q.active() && q.recordCount() > 0) {
@@ -150,6 +185,7 @@ void TBolkF::uc1Zg() {
         return t.isEmpty() || !IsNum(t) ? 0 : sys::toInt(t);
     };
     a17zgE->setText(QString::number(sys::add(sys::sub(p, amount(a15hgE)), amount(a16ugE))));
+    entryBalance_ = Balance::Due;
 }
 
 void TBolkF::ud1(int id) {
@@ -162,12 +198,15 @@ void TBolkF::ud1(int id) {
         a11modL->setCaption(kNew);
         a12cntL->setCaption(QString());
         for (ui::Edit* e : {a13dtE, a14kbE, a15hgE, a16ugE, a17zgE, a18tyoE}) e->setText(QString());
+        entryBalance_ = Balance::Due;
         return;
     case 3:  // load the grid's current row for correction
         if (loadPanel(tdm().qkm, a11modL, {{a12cntL, "CNT"}},
                       {{a13dtE, "DT"}, {a14kbE, "KB"}, {a15hgE, "HG"}, {a16ugE, "UG"}, {a17zgE, "ZG"},
-                       {a18tyoE, "TYO"}}))
+                       {a18tyoE, "TYO"}})) {
+            entryBalance_ = Balance::Loaded;
             a13dtE->setFocus();
+        }
         return;
     default:
         return;
@@ -238,7 +277,11 @@ void TBolkF::wireEntriesTab() {
 
     const QString idHint = QStringLiteral("↑↓ｷｰで口座が変わります");
     a01idE->onEnter = [this, idHint] { fieldEnter(a01idE, idHint); };
-    a01idE->onExit = [this, idHint] { fieldExit(a01idE, idHint); };
+    // An id that names no account is refused before the field lets go.
+    a01idE->onExit = [this, idHint] {
+        showTypedAccount();
+        fieldExit(a01idE, idHint);
+    };
     a01idE->onKeyDown = [this](int& key, int) {
         if (key == ui::vk::Enter) {
             key = 0;
@@ -333,14 +376,20 @@ void TBolkF::wireEntriesTab() {
                    {a01idE->text()}, [this] { uq1(1); });
     };
     a19rgB->onClick = [this] {
-        if (a01idE->text().isEmpty()) {
+        const db::Query& list = tdm().qkl;
+        if (a01idE->text().isEmpty() && (!list.active() || list.recordCount() == 0)) {
             ui::dialogs().message(QStringLiteral("口座がありません。口座編集のタブで口座を登録してください"));
             return;
         }
+        showTypedAccount();
         registerPanel(a11modL, a13dtE, a15hgE, a16ugE, QStringLiteral("出金額、入金額とも入力がありません"), tdm().qkm,
-                      [this](int mode) { uq1(mode); });
+                      entryBalance_, [this] { uc1Zg(); }, [this](int mode) { uq1(mode); });
     };
-    a04rcB->onClick = [this] { uq1(7); };
+    trackBalance(entryBalance_, a17zgE, {a15hgE, a16ugE});
+    a04rcB->onClick = [this] {
+        showTypedAccount();
+        uq1(7);
+    };
 }
 
 }  // namespace bolk

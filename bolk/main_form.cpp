@@ -10,6 +10,7 @@
 
 #include "platform/sys/checked.h"
 
+#include <QMetaObject>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -21,8 +22,12 @@ namespace {
 
 constexpr int kFieldHeight = 31;
 constexpr int kPageWidth = 894;
-constexpr int kDelete = 46;
-constexpr int kNumberChars = 6;  // the width of a number column in characters  // the virtual-key code of Delete
+constexpr int kDelete = 46;  // the virtual-key code of Delete
+// The width of a number column the catalog gives none, in characters: a whole 32-bit number,
+// -2147483648 the widest.
+constexpr int kNumberChars = 11;
+// The font of the balance fields: -2147483648 fits their 128 pixels whole.
+constexpr int kBalancePx = 21;
 
 }  // namespace
 
@@ -40,7 +45,9 @@ TBolkF::TBolkF() : EntryForm(programTraits(this), QStringLiteral("BolkF"), QStri
     buildWindow();
 }
 
-TBolkF::~TBolkF() = default;
+TBolkF::~TBolkF() {
+    if (tdm_) tdm_->qkl.removeListener(listListener_);
+}
 
 void TBolkF::attach(Tdm& d) {
     tdm_ = &d;
@@ -95,11 +102,14 @@ QColor TBolkF::dg4DrawColumnCell(int, int, bool currentRow) { return currentRowC
 void TBolkF::uq3() {
     db::Query& q = tdm().qkl;
     q.close();
+    newRow_.reset();
+    listTail_ = swh;
     stnm = QStringLiteral("AKZLST");
     ucSql(1);
     q.setSql(sqw);
     q.open();
     sizeFromColumns(q);
+    convertListEdits();
     q.first();
 }
 
@@ -107,7 +117,7 @@ void TBolkF::sizeFromColumns(db::Query& q) {
     const std::vector<framework::ColumnDef> cols = loadedColumns();
     for (int i = 0; i < q.fieldCount() && i < static_cast<int>(cols.size()); ++i) {
         const framework::ColumnDef& c = cols[static_cast<std::size_t>(i)];
-        q.setDisplayWidth(i, c.isText() && c.ln ? *c.ln : kNumberChars);
+        q.setDisplayWidth(i, c.isText() && c.ln ? *c.ln : (c.dpw > 0 ? c.dpw : kNumberChars));
     }
 }
 
@@ -118,11 +128,115 @@ void TBolkF::ud3() {
     ud1(2);
 }
 
-void TBolkF::reopenList(int row) {
+void TBolkF::reopenList(const QString& kid, int row) {
     db::Query& q = tdm().qkl;
+    swh = listTail_;
+    uq3();
+    if (q.recordCount() == 0) return;
+    if (!kid.isEmpty() && q.locate(QStringLiteral("KID"), kid)) return;
+    q.setRecNo(std::clamp(row, 0, q.recordCount() - 1));
+}
+
+void TBolkF::openNewRow() {
+    db::Query& q = tdm().qkl;
+    const QString kid = nextRecordNumber(QStringLiteral("select Max(KID) as KID from AKZLST"));
+    stnm = QStringLiteral("AKZLST");
+    swh.clear();
+    ucSql(1);
+    const QString accounts = sqw;
+    QString values;
+    for (const framework::ColumnDef& c : loadedColumns())
+        values += (values.isEmpty() ? QString() : QStringLiteral(", ")) +
+                  (c.name.compare(QLatin1String("KID"), Qt::CaseInsensitive) == 0 ? QStringLiteral(":p0")
+                                                                                    : QStringLiteral("NULL"));
+    // The new row comes after every account, whatever the list's order.
+    QString order = QStringLiteral(" order by ifnull(KID = :p0, 0)");
+    const QString tail = listTail_.trimmed();
+    const QString orderBy = QStringLiteral("order by");
+    if (tail.startsWith(orderBy, Qt::CaseInsensitive)) order += QStringLiteral(", ") + tail.mid(orderBy.size()).trimmed();
     q.close();
+    newRow_.reset();
+    q.setSql(QStringLiteral("select * from (%1 union all select %2)%3").arg(accounts, values, order));
+    q.bindValue(QStringLiteral(":p0"), db::Value::of(std::int64_t{sys::toInt(kid)}));
     q.open();
-    if (q.recordCount() > 0) q.setRecNo(std::min(row, q.recordCount() - 1));
+    sizeFromColumns(q);
+    q.last();
+    newRow_ = NewRow{kid, false};
+}
+
+bool TBolkF::onNewRow() const {
+    const db::Query& q = tdm().qkl;
+    return newRow_ && q.active() && q.recNo() == q.recordCount() - 1;
+}
+
+void TBolkF::storeNewRow() {
+    if (!onNewRow() || newRow_->stored) return;
+    const QString kid = newRow_->kid;
+    inWriteTransaction([this, &kid] {
+        // Another window may have taken the id meanwhile.
+        db::Statement taken = dm().csq.prepare(QStringLiteral("select count(*) from AKZLST where KID = :p0"));
+        taken.bind(1, db::Value::of(std::int64_t{sys::toInt(kid)}));
+        if (taken.next() && taken.text(0) != "0")
+            throw sys::ConversionError(
+                QStringLiteral("KID: %1 は既に使われています。行を抜けて、もう一度下の行を開いてください").arg(kid));
+        sa.clear(11, 17);
+        sa(11) = kid;
+        stnm = QStringLiteral("AKZLST");
+        ucSql(2);
+        uexSql();
+    });
+    newRow_->stored = true;
+}
+
+void TBolkF::endNewRow() {
+    if (!newRow_ || dg3->hasPendingEdit()) return;
+    db::Query& q = tdm().qkl;
+    const int kidAt = q.fieldIndex(QStringLiteral("KID"));
+    // The account the user is on: the current row's, or for a new row left untouched the last
+    // account above it.
+    int row = q.recNo();
+    if (onNewRow() && !newRow_->stored) --row;
+    reopenList(row >= 0 ? q.valueAt(row, kidAt) : QString(), std::max(row, 0));
+}
+
+void TBolkF::convertListEdits() {
+    // KID and SD hold whole numbers, a KID names one account only; the other columns are stored
+    // as a registration stores them. A cell typed in the new row makes it an account first.
+    auto whole = [](const QString& column, const QString& text) {
+        const std::optional<std::int32_t> n = sys::tryToInt(text.trimmed());
+        if (!n) throw sys::ConversionError(QStringLiteral("%1: '%2' は整数ではありません").arg(column, text));
+        return *n;
+    };
+    for (const framework::ColumnDef& c : loadedColumns()) {
+        const QString name = c.name.toUpper();
+        ui::DbGrid::Converter convert;
+        if (name == QLatin1String("KID")) {
+            convert = [this, whole](const QString& text) {
+                const std::int32_t kid = whole(QStringLiteral("KID"), text);
+                db::Query& q = tdm().qkl;
+                const int row = q.recNo();
+                if (row < 0 || q.valueAt(row, q.fieldIndex(QStringLiteral("KID"))) != QString::number(kid)) {
+                    db::Statement taken =
+                        dm().csq.prepare(QStringLiteral("select count(*) from AKZLST where KID = :p0"));
+                    taken.bind(1, db::Value::of(std::int64_t{kid}));
+                    if (taken.next() && taken.text(0) != "0")
+                        throw sys::ConversionError(QStringLiteral("KID: %1 は既に使われています").arg(kid));
+                }
+                return db::Value::of(std::int64_t{kid});
+            };
+        } else if (name == QLatin1String("SD")) {
+            convert = [whole](const QString& text) { return db::Value::of(std::int64_t{whole(QStringLiteral("SD"), text)}); };
+        } else {
+            convert = [c](const QString& text) {
+                return framework::convertValue(text, c.conversionKind(), c.cutLength(), c.name).value;
+            };
+        }
+        dg3->setColumnConverter(c.name, [this, convert](const QString& text) {
+            db::Value v = convert(text);
+            storeNewRow();
+            return v;
+        });
+    }
 }
 
 void TBolkF::wireListTab() {
@@ -132,42 +246,25 @@ void TBolkF::wireListTab() {
         dg3->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::Closed);
     for (const char* f : {"SYU", "KNAM", "BKO"})
         dg3->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
-    // KID and SD hold whole numbers; a KID names one account only.
-    auto whole = [](const char* column, const QString& text) {
-        const std::optional<std::int32_t> n = sys::tryToInt(text.trimmed());
-        if (!n)
-            throw sys::ConversionError(
-                QStringLiteral("%1: '%2' は整数ではありません").arg(QString::fromUtf8(column), text));
-        return *n;
-    };
-    dg3->setColumnConverter(QStringLiteral("SD"), [whole](const QString& text) {
-        return db::Value::of(std::int64_t{whole("SD", text)});
+    // A new row left for another row (a click) goes when the grid has finished the move.
+    listListener_ = tdm().qkl.addCursorListener([this] {
+        if (newRow_ && !onNewRow())
+            QMetaObject::invokeMethod(form_.widget(), [this] { ui::guarded([this] { endNewRow(); }); },
+                                      Qt::QueuedConnection);
     });
-    dg3->setColumnConverter(QStringLiteral("KID"), [this, whole](const QString& text) {
-        const std::int32_t kid = whole("KID", text);
-        db::Query& q = tdm().qkl;
-        const int row = q.recNo();
-        if (row < 0 || q.valueAt(row, q.fieldIndex(QStringLiteral("KID"))) != QString::number(kid)) {
-            db::Statement taken = dm().csq.prepare(QStringLiteral("select count(*) from AKZLST where KID = :p0"));
-            taken.bind(1, db::Value::of(std::int64_t{kid}));
-            if (taken.next() && taken.text(0) != "0")
-                throw sys::ConversionError(QStringLiteral("KID: %1 は既に使われています").arg(kid));
-        }
-        return db::Value::of(std::int64_t{kid});
-    });
+    dg3->onExit = [this] { endNewRow(); };
     dg3->onKeyDown = [this](int& key, int shift) {
         db::Query& q = tdm().qkl;
+        const bool untouched = onNewRow() && !newRow_->stored;
         if (key == ui::vk::Down && shift == ui::ssNone && q.active() && q.recNo() == q.recordCount() - 1) {
-            // Moving below the last account appends one with the next id.
+            // Below the last account a new row opens; it becomes an account when a cell of it is
+            // typed, and goes again when left untouched.
             key = 0;
-            inWriteTransaction([this] {
-                sa.clear(11, 17);
-                sa(11) = nextRecordNumber(QStringLiteral("select Max(KID) as KID from AKZLST"));
-                stnm = QStringLiteral("AKZLST");
-                ucSql(2);
-                uexSql();
-            });
-            reopenList(q.recordCount());
+            if (!untouched) openNewRow();
+        } else if (untouched && ((key == ui::vk::Up && shift == ui::ssNone) || key == ui::vk::Escape ||
+                                 (key == kDelete && shift == ui::ssCtrl))) {
+            key = 0;
+            endNewRow();
         } else if (key == kDelete && shift == ui::ssCtrl && q.active() && q.recordCount() > 0) {
             key = 0;
             if (!ui::dialogs().question(QStringLiteral("レコードを削除しますか?"))) return;
@@ -180,7 +277,8 @@ void TBolkF::wireListTab() {
             for (int f = 0; f < q.fieldCount(); ++f)
                 del.bind(f + 1, q.isNullAt(row, f) ? db::Value::null() : db::Value::of(q.valueAt(row, f)));
             del.execute();
-            reopenList(row);
+            // The cursor stays where the deleted account stood: on the next one, or the last.
+            reopenList(QString(), row);
         }
     };
 }
@@ -265,6 +363,7 @@ void TBolkF::buildCashTab() {
                      {&d14ngE, "d14ngE", "入金額", 250, 108, TA::Right, IM::Closed},
                      {&d15zgE, "d15zgE", "残高", 360, 128, TA::Right, IM::Closed},
                      {&d16tyE, "d16tyE", "摘要", 490, 240, TA::Left, IM::HalfKatakana}});
+    d15zgE->setFont(ui::programFont(kBalancePx));
     d17rgB = make<ui::Button>(a52P->widget(), QStringLiteral("d17rgB"), QStringLiteral("登録(&R)"));
     d17rgB->setBounds(760, 76, 100, kFieldHeight);
 }
@@ -292,6 +391,7 @@ void TBolkF::buildEntriesTab() {
                      {&a16ugE, "a16ugE", "受額", 328, 128, TA::Right, IM::Closed},
                      {&a17zgE, "a17zgE", "残高", 458, 128, TA::Right, IM::Closed},
                      {&a18tyoE, "a18tyoE", "摘要", 588, 160, TA::Left, IM::HalfKatakana}});
+    a17zgE->setFont(ui::programFont(kBalancePx));
     a19rgB = make<ui::Button>(a12P->widget(), QStringLiteral("a19rgB"), QStringLiteral("登録(&R)"));
     a19rgB->setBounds(768, 76, 100, kFieldHeight);
 }

@@ -19,16 +19,16 @@ struct LastEntry {
     QString dt, zg, tyo;
 };
 
-// A running sum of balances that stays empty until a balance is added.
+// A sum of balances that stays empty until a balance is added. Each balance is a 32-bit whole
+// number; the sum is 64-bit, as the database's sum() is, so no count of accounts can overflow it.
 struct Sum {
-    std::int32_t value = 0;
+    std::int64_t value = 0;
     bool any = false;
     void add(const QString& zg) {
         if (zg.isEmpty()) return;
-        value = sys::add(value, sys::toInt(zg));
+        value += sys::toInt(zg);
         any = true;
     }
-    QString text() const { return any ? QString::number(value) : QString(); }
 };
 
 }  // namespace
@@ -51,6 +51,8 @@ void TBolkF::uq2(int id) {
         db::Query& zs = tdm().qzs;
         zs.close();
         const QString date = b01dtE->text();
+        db::Query& list = tdm().qkl;
+        const QString was = list.active() && list.recordCount() > 0 ? list.asString(QStringLiteral("KID")) : QString();
         {
             ui::BusyCursor busy;
             Batch batch(*this);
@@ -70,7 +72,6 @@ void TBolkF::uq2(int id) {
             };
             while (entries.next()) last[text(0)] = LastEntry{text(1), text(2), text(3)};
 
-            db::Query& list = tdm().qkl;
             auto insertRow = [this, &date](int kind, const QString& group, const QString& zg, const LastEntry& e) {
                 sa(1) = QString::number(kind);
                 sa(2) = e.dt;
@@ -83,12 +84,22 @@ void TBolkF::uq2(int id) {
                 ucSql(2);
                 uq2(2);
             };
+            // A subtotal or the total: the row through the catalog, then its sum as a bound
+            // 64-bit value (a whole column of the catalog converts 32-bit numbers only).
+            db::Statement setSum =
+                dm().csq.prepare(QStringLiteral("update LKSZ set ZG = :p0 where rowid = last_insert_rowid()"));
+            auto insertSum = [&](int kind, const QString& group, const Sum& sum) {
+                insertRow(kind, group, QString(), LastEntry{});
+                if (!sum.any) return;
+                setSum.bind(1, db::Value::of(sum.value));
+                setSum.execute();
+            };
             Sum group, total;
             QString g = list.recordCount() > 0 ? list.asString(QStringLiteral("SD")) : QString();
             for (list.first(); !list.eof(); list.next()) {
                 const QString sd = list.asString(QStringLiteral("SD"));
                 if (sd != g) {
-                    insertRow(2, g, group.text(), LastEntry{});
+                    insertSum(2, g, group);
                     group = Sum{};
                     g = sd;
                 }
@@ -100,10 +111,12 @@ void TBolkF::uq2(int id) {
                     if (kid && *kid > 0 && *kid < 99) total.add(found->second.zg);
                 }
             }
-            if (list.recordCount() > 0) insertRow(2, g, group.text(), LastEntry{});
-            insertRow(3, QString(), total.text(), LastEntry{});
+            if (list.recordCount() > 0) insertSum(2, g, group);
+            insertSum(3, QString(), total);
             batch.commit();
         }
+        // The list, now in group order, stands on the account it stood on before the run.
+        if (!was.isEmpty()) list.locate(QStringLiteral("KID"), was);
         openSummary();
         // The entry grid shows the account in a01idE again, not the last one the run walked.
         reloadAccount();

@@ -128,6 +128,9 @@ void TMirtaF::buildWindow() {
     buildForecastTab();
     buildAccountTab();
     buildCsvTab();
+    // Balances and totals show whole, up to the 11 characters of -2147483648, in the room the
+    // layout gives them.
+    for (ui::Label* l : {k04zgL, y04zgL, k17zgL, k18usgL, k37zgL}) l->setShrinkToFit(true);
 }
 
 void TMirtaF::buildRecordTab() {

@@ -116,6 +116,14 @@ public:
     QString caption() const;
     void setTextColor(const QColor& c);
     void setAlignment(TextAlign a);
+    // Shrinks the font (from the size set last, down to a readable floor) whenever the caption
+    // would not fit the label's width, so that a long number shows whole; call after setFont and
+    // setBounds.
+    void setShrinkToFit(bool on);
+
+private:
+    void fitCaption();
+    int fitPx_ = 0;  // the pixel size the caption shrinks from; 0 when it does not
 };
 
 // A single-line edit with enter, exit and key-down events.

@@ -52,6 +52,76 @@ TEST_F(CashTest, ReceivedPaidBothIsProposedAndRecalculated) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
+TEST_F(CashTest, AltRStraightFromAnAmountStoresTheBalanceOfTheAmountsTyped) {
+    struct Entry {
+        const char* paid;      // typed into 出金額, empty: skipped with Enter
+        const char* received;  // typed into 入金額, empty: Alt+R from 出金額
+    };
+    // Paid only, received only, and both, each registered with Alt+R from the last amount typed.
+    const Entry entries[] = {{"3", ""}, {"", "5"}, {"2", "4"}};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(std::string(e.paid) + "/" + e.received);
+        ASSERT_EQ(focused(), QStringLiteral("d12dtE"));
+        press(Qt::Key_Return);
+        type(QString::fromUtf8(e.paid));
+        if (*e.received) {
+            press(Qt::Key_Return);
+            type(QString::fromUtf8(e.received));
+        }
+        press(Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(focused(), QStringLiteral("d12dtE"));
+        // The amount field left by the reset proposes nothing into the empty panel.
+        EXPECT_EQ(form->d15zgE->text(), QString());
+        EXPECT_EQ(form->d10modL->caption(), QStringLiteral("新規"));
+    }
+    EXPECT_EQ(cash(), (QStringList{"1|2022/10/07|<null>|10|10|繰越", "2|2022/10/07|3|<null>|7|<null>",
+                                   "3|2022/10/07|<null>|5|12|<null>", "4|2022/10/07|2|4|14|<null>"}));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
+TEST_F(CashTest, ATypedBalanceIsKeptAndALoadedOneUntilAnAmountIsTyped) {
+    restartWith({QStringLiteral("insert into AKZGIO values (2, '2022/10/08', 3, NULL, 99, 'hand')")});
+    // A new entry whose balance is typed over the proposal, registered from the memo field.
+    press(Qt::Key_Return);
+    type(QStringLiteral("4"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("d15zgE"));
+    EXPECT_EQ(form->d15zgE->text(), QStringLiteral("95"));
+    retype(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    press(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(cash().last(), QStringLiteral("3|2022/10/08|4|<null>|100|<null>"));
+
+    struct Case {
+        const char* name;
+        int tabs;          // from the date field of the loaded row to the field retyped
+        const char* text;  // typed there, then Alt+R
+        const char* stored;
+    };
+    // The second entry stored 99 by hand: a correction of its date alone keeps it; a correction
+    // of its amount proposes again from the entry before (10 - 5).
+    const Case cases[] = {
+        {"the date corrected", 0, "2022/10/09", "2|2022/10/09|3|<null>|99|hand"},
+        {"the amount corrected", 1, "5", "2|2022/10/08|5|<null>|5|hand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartWith({QStringLiteral("delete from AKZGIO where CNT > 1"),
+                     QStringLiteral("insert into AKZGIO values (2, '2022/10/08', 3, NULL, 99, 'hand')")});
+        for (int i = 0; i < 7; ++i) press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("dg4"));
+        press(Qt::Key_F3);  // the last entry
+        ASSERT_EQ(form->d11cntL->caption(), QStringLiteral("2"));
+        for (int i = 0; i < c.tabs; ++i) press(Qt::Key_Tab);
+        retype(QString::fromUtf8(c.text));
+        press(Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(cash()[1], QString::fromUtf8(c.stored));
+        EXPECT_EQ(form->d10modL->caption(), QStringLiteral("新規"));
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
 TEST_F(CashTest, RegistrationChecksKeepThePanel) {
     struct Case {
         const char* name;

@@ -324,6 +324,75 @@ TEST_F(EntriesTest, RegistrationChecksKeepThePanel) {
     }
 }
 
+TEST_F(EntriesTest, AltRStraightFromAnAmountStoresTheBalanceOfTheAmountTyped) {
+    struct Entry {
+        const char* category;
+        const char* amount;  // typed into the field the category leads to, then Alt+R
+        const char* stored;
+    };
+    const Entry entries[] = {
+        {"12", "3", "2|1|2022/10/01|12|3|<null>|7|<null>"},  // from 払額
+        {"1", "5", "3|1|2022/10/01|1|<null>|5|12|<null>"},   // from 受額
+    };
+    toEntryDate();
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.category);
+        ASSERT_EQ(focused(), QStringLiteral("a13dtE"));
+        press(Qt::Key_Return);
+        type(QString::fromUtf8(e.category));
+        press(Qt::Key_Return);
+        type(QString::fromUtf8(e.amount));
+        press(Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(this->entries().last(), QString::fromUtf8(e.stored));
+        EXPECT_EQ(form->a17zgE->text(), QString());
+        EXPECT_EQ(focused(), QStringLiteral("a13dtE"));
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
+TEST_F(EntriesTest, ATypedAccountIdShowsThatAccountAndAnUnknownOneIsRefused) {
+    restartWith({QStringLiteral("insert into AKZLST values (2, 1, '普通', 'Second', '001', '222', NULL)"),
+                 QStringLiteral("insert into AKZDTY values (2, 2, '2022/10/05', 1, NULL, 40, 40, NULL)")});
+    struct Case {
+        const char* typed;
+        const char* errorPart;  // empty: the account is shown
+    };
+    toTab(0, 1);
+    ASSERT_EQ(focused(), QStringLiteral("a01idE"));
+    retype(QStringLiteral("2"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), QStringLiteral("a13dtE"));
+    EXPECT_EQ(form->a02nmL->caption(), QStringLiteral("Second"));
+    EXPECT_EQ(form->a03knL->caption(), QStringLiteral("222"));
+    EXPECT_EQ(form->a13dtE->text(), QStringLiteral("2022/10/05"));  // account 2's last entry
+    EXPECT_EQ(typeEntry(QStringLiteral("12"), QStringLiteral("15"), QString()), QStringLiteral("25"));
+    EXPECT_EQ(entries().last(), QStringLiteral("3|2|2022/10/05|12|15|<null>|25|<null>"));
+    press(Qt::Key_Escape);
+    press(Qt::Key_Down);  // stepping goes on from the account shown, the last: to the first
+    EXPECT_EQ(form->a01idE->text(), QStringLiteral("1"));
+
+    // An id that names no account is refused, and kept for correction.
+    const Case refused[] = {{"7", "口座ID「7」の口座はありません"}, {"x", "口座ID「x」の口座はありません"},
+                            {"", "口座IDを入力してください"}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.typed);
+        if (focused() == QStringLiteral("a13dtE")) press(Qt::Key_Escape);
+        ASSERT_EQ(focused(), QStringLiteral("a01idE"));
+        dialogs.errors.clear();
+        retype(QString::fromUtf8(c.typed));
+        if (!*c.typed) press(Qt::Key_Delete);
+        press(Qt::Key_Return);
+        ASSERT_FALSE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(dialogs.errors[0].contains(QString::fromUtf8(c.errorPart))) << errors();
+        EXPECT_EQ(form->a01idE->text(), QString::fromUtf8(c.typed));  // kept for correction
+        EXPECT_EQ(form->a02nmL->caption(), QStringLiteral("ゆうちょ(例)"));
+        EXPECT_EQ(form->tdm().qkm.recordCount(), 1);
+        // Nor does a registration store an entry under it.
+        press(Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(entries().size(), 3);
+    }
+}
+
 TEST_F(EntriesTest, ADateWithOneDigitPartsIsStoredInFull) {
     toEntryDate();
     retype(QStringLiteral("2022/1/5"));

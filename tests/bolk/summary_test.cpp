@@ -65,6 +65,13 @@ TEST_F(SummaryTest, BalancesSubtotalsAndTotalOnADate) {
          {"1|1|A|2022/09/30|105|later cnt|2022/10/02", "1|2|B|2022/10/02|50|b|2022/10/02",
           "1|99|SD計|<null>|155|<null>|2022/10/02", "2|99|SD計|<null>|<null>|<null>|2022/10/02",
           "2|99|合計|<null>|155|<null>|2022/10/02"}},
+        {"sums past 32 bits",
+         {"update AKZDTY set UG = 1999999900, ZG = 1999999900 where KID = 1",
+          "update AKZDTY set UG = 500000000, ZG = 500000000 where KID = 2"},
+         "2022/10/20",
+         {"1|1|A|2022/10/01|1999999900|a|2022/10/20", "1|2|B|2022/10/02|500000000|b|2022/10/20",
+          "1|99|SD計|<null>|2499999900|<null>|2022/10/20", "2|3|C|2022/10/03|30|c|2022/10/20",
+          "2|99|SD計|<null>|30|<null>|2022/10/20", "2|99|合計|<null>|2499999930|<null>|2022/10/20"}},
         {"a date with one-digit parts", {}, "2022/10/1",
          {"1|1|A|2022/10/01|100|a|2022/10/01", "1|99|SD計|<null>|100|<null>|2022/10/01",
           "2|99|SD計|<null>|<null>|<null>|2022/10/01", "2|99|合計|<null>|100|<null>|2022/10/01"}},
@@ -81,7 +88,16 @@ TEST_F(SummaryTest, BalancesSubtotalsAndTotalOnADate) {
         ASSERT_EQ(focused(), QStringLiteral("b02skB"));
         press(Qt::Key_Return);
         EXPECT_EQ(summary(), c.expected);
-        EXPECT_EQ(form->tdm().qzs.recordCount(), c.expected.size());
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from LKSZ where typeof(ZG) not in ('integer', 'null')")),
+                  QStringList{"0"});
+        const db::Query& shown = form->tdm().qzs;
+        ASSERT_EQ(shown.recordCount(), c.expected.size());
+        // The grid shows every balance whole.
+        const int zg = shown.fieldIndex(QStringLiteral("ZG"));
+        for (int row = 0; row < shown.recordCount(); ++row) {
+            EXPECT_EQ(shown.valueAt(row, zg), c.expected[row].section(QLatin1Char('|'), 4, 4).remove(QStringLiteral("<null>")));
+            EXPECT_LE(shown.valueAt(row, zg).size(), shown.displayWidth(zg));
+        }
         EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
     }
 }
