@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace framework {
@@ -54,8 +55,13 @@ bool openForReading(std::optional<sys::TextReader>& file, const QString& path) {
         ui::dialogs().message(refusal(e));
         return false;
     }
-    if (file->lines().empty()) {
+    const std::vector<sys::Utf8Line>& lines = file->utf8Lines();
+    if (lines.empty()) {
         ui::dialogs().message(QStringLiteral("読込ﾌｧｲﾙに行がありません:") + path + kTableKept);
+        return false;
+    }
+    if (std::all_of(lines.begin(), lines.end(), [](const sys::Utf8Line& l) { return l.valid && l.size == 0; })) {
+        ui::dialogs().message(QStringLiteral("読込ﾌｧｲﾙには空の行しかありません:") + path + kTableKept);
         return false;
     }
     return true;
@@ -118,6 +124,19 @@ QStringList splitCsvLine(const QString& line, int n) {
     }
     out << line.mid(pos);
     return out;
+}
+
+bool splitCsvFields(std::string_view line, std::vector<std::string_view>& fields) {
+    const std::size_t n = fields.size();
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const std::size_t comma = line.find(',', pos);
+        if (comma == std::string_view::npos) return false;
+        fields[k] = line.substr(pos, comma - pos);
+        pos = comma + 1;
+    }
+    fields[n - 1] = line.substr(pos);
+    return true;
 }
 
 CsvTransfer::CsvTransfer(RecordForm& form, CsvProgram program) : form_(form), program_(std::move(program)) {}
@@ -201,22 +220,35 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
 
     RecordForm::Batch batch(form_);
     form_.stnm = table;
+    // The table's rows are replaced from here on, in one transaction that is committed at the
+    // end or not at all.
     form_.sqw = QStringLiteral(" delete from ") + table;
     form_.uexSql();
     const std::vector<ColumnDef> cols = form_.catalogColumns();
     const int n = static_cast<int>(cols.size());
+    std::vector<int> kinds;
+    for (const ColumnDef& c : cols) kinds.push_back(c.conversionKind());
     form_.ucSql(4);
     db::Statement insert = form_.dm().csq.prepare(form_.sqw);
-    for (const sys::Line& line : file.lines()) {
+    std::vector<std::string_view> fields(static_cast<std::size_t>(n));
+    for (const sys::Utf8Line& line : file.utf8Lines()) {
         if (!line.valid) {
             result.skipped << QStringLiteral("%1 行目: 文字ｺｰﾄﾞが正しくありません").arg(line.number);
             continue;
         }
-        const QStringList values = splitCsvLine(line.text, n);
+        const std::string_view text = file.utf8(line);
+        if (text.empty()) continue;  // an empty line holds no row
+        if (!splitCsvFields(text, fields)) {
+            result.skipped << QStringLiteral("%1 行目: 項目が %2 個しかありません(このﾃｰﾌﾞﾙは %3 個です)")
+                                  .arg(line.number)
+                                  .arg(std::count(text.begin(), text.end(), ',') + 1)
+                                  .arg(n);
+            continue;
+        }
         try {
             for (int k = 0; k < n; ++k) {
                 const ColumnDef& c = cols[static_cast<size_t>(k)];
-                insert.bind(k + 1, convertValue(values[k], c.conversionKind(), c.cutLength(), c.name).value);
+                bindConverted(insert, k + 1, fields[static_cast<size_t>(k)], kinds[static_cast<size_t>(k)], c.cutLength(), c.name);
             }
             insert.execute();
             ++result.stored;

@@ -378,6 +378,13 @@ void Statement::bind(const QString& name, const Value& v) {
     bind(parameterIndex(stmt_, name, sql_), v);
 }
 
+void Statement::bindText(int index, std::string_view utf8) {
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    const int rc = sqlite3_bind_text64(stmt_, index, utf8.empty() ? "" : utf8.data(), static_cast<sqlite3_uint64>(utf8.size()),
+                                       SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) fail(sqlite3_db_handle(stmt_), rc, sql_);
+}
+
 void Statement::execute() {
     if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
     conn_->requireUsable(sql_);

@@ -152,6 +152,9 @@ public:
     void bind(int index, const Value& v);
     // Binds a value by parameter name (":name"); raises DatabaseError when the name is unknown.
     void bind(const QString& name, const Value& v);
+    // Binds UTF-8 text at position index without copying it: the bytes must stay as they are
+    // until the statement has run; raises DatabaseError.
+    void bindText(int index, std::string_view utf8);
     // Runs to completion; resets and clears bindings afterwards; raises DatabaseError.
     void execute();
     // Number of parameters.
