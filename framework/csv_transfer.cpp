@@ -67,6 +67,40 @@ bool openForReading(std::optional<sys::TextReader>& file, const QString& path) {
     return true;
 }
 
+// While it lives, the connection keeps up to 64 MiB of pages in memory (or its own setting
+// when that is larger): a transfer's sort and a read's replaced rows then stay in memory instead
+// of spilling to temporary files and to the database before the commit.
+class LargeCache {
+public:
+    explicit LargeCache(db::Connection& c) : c_(c) {
+        db::Statement query = c_.prepare(QStringLiteral("PRAGMA cache_size"));
+        if (!query.next()) return;
+        const std::string_view text = query.text(0);
+        const long long old = QByteArray(text.data(), static_cast<qsizetype>(text.size())).toLongLong();
+        while (query.next()) {
+        }
+        // A negative size is in KiB, a positive one in pages (4 KiB, say).
+        if ((old < 0 ? -old : old * 4) >= kKibibytes) return;
+        c_.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kKibibytes));
+        old_ = QString::number(old);
+    }
+    ~LargeCache() {
+        if (old_.isEmpty()) return;
+        try {
+            c_.execute(QStringLiteral("PRAGMA cache_size = ") + old_);
+        } catch (const sys::Error&) {
+            // the setting lasts until the connection closes: only a question of memory
+        }
+    }
+    LargeCache(const LargeCache&) = delete;
+    LargeCache& operator=(const LargeCache&) = delete;
+
+private:
+    static constexpr int kKibibytes = 65536;
+    db::Connection& c_;
+    QString old_;
+};
+
 }  // namespace
 
 CsvProgram mirtaCsv() {
@@ -162,6 +196,7 @@ CsvWriteResult CsvTransfer::writeTable(const QString& table, const QString& orde
 
 CsvWriteResult CsvTransfer::writeRows(const QString& table, const QString& order, sys::TextWriter& file) {
     CsvWriteResult result;
+    LargeCache cache(form_.dm().csq);
     form_.stnm = table;
     form_.swh = order;
     form_.ucSql(1);
@@ -170,16 +205,18 @@ CsvWriteResult CsvTransfer::writeRows(const QString& table, const QString& order
     // The rows are streamed straight from the statement: values as the database renders them.
     db::Statement rows = form_.dm().csq.prepare(form_.sqw);
     const int shown = std::min(n, rows.columnCount());
+    std::vector<bool> textColumn;
+    for (const ColumnDef& c : cols) textColumn.push_back(c.isText());
     std::string line;
     while (rows.next()) {
         ++result.rows;
         line.clear();
         for (int c = 0; c < shown; ++c) {
             if (c > 0) line += ',';
-            const std::string_view v = rows.text(c);
-            if (c + 1 < n && cols[static_cast<size_t>(c)].isText() && v.find(',') != std::string_view::npos)
+            const std::size_t at = line.size();
+            rows.appendText(c, line);
+            if (c + 1 < n && textColumn[static_cast<size_t>(c)] && line.find(',', at) != std::string::npos)
                 result.lossy << QStringLiteral("%1 行目 %2: 値にｶﾝﾏがあります").arg(result.rows).arg(cols[static_cast<size_t>(c)].name);
-            line += v;
         }
         if (!file.writeLineUtf8(line))
             result.lossy << QStringLiteral("%1 行目: CP932 で書けない文字を ? にしました").arg(result.rows);
@@ -218,6 +255,7 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
                                  const std::function<bool(const CsvReadResult&)>& accept) {
     CsvReadResult result;
 
+    LargeCache cache(form_.dm().csq);
     RecordForm::Batch batch(form_);
     form_.stnm = table;
     // The table's rows are replaced from here on, in one transaction that is committed at the

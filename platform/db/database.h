@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -167,6 +168,8 @@ public:
     int columnIndex(const QString& name) const;
     // A column of the current row as UTF-8 text (NULL as empty), valid until the next step.
     std::string_view text(int col) const;
+    // Appends the same text to out; integers are rendered here rather than converted by SQLite.
+    void appendText(int col, std::string& out) const;
     // Whether a column of the current row is NULL.
     bool isNull(int col) const;
 

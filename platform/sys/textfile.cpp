@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -81,12 +82,6 @@ constexpr std::uint32_t packed(const char* bytes, std::size_t n) {
     return e;
 }
 
-void appendPacked(std::string& out, std::uint32_t e) {
-    const std::size_t n = e >> 24;
-    char bytes[3] = {static_cast<char>(e & 0xFF), static_cast<char>((e >> 8) & 0xFF), static_cast<char>((e >> 16) & 0xFF)};
-    out.append(bytes, n);
-}
-
 // What iconv makes of one character's bytes: its packed output, kInvalid for EILSEQ, kLead for
 // input that is only the start of a character, kOther for output longer than three bytes.
 std::uint32_t ask(iconv_t cd, const char* bytes, std::size_t n) {
@@ -102,6 +97,20 @@ std::uint32_t ask(iconv_t cd, const char* bytes, std::size_t n) {
     const std::size_t produced = static_cast<std::size_t>(to - buffer);
     if (produced == 0 || produced > 3) return kOther;
     return packed(buffer, produced);
+}
+
+// Copies the run of ASCII bytes at p (before end) to to, eight at a time where it can; both
+// move past it.
+inline void copyAscii(const unsigned char*& p, const unsigned char* end, char*& to) {
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) break;
+        std::memcpy(to, &word, 8);
+        p += 8;
+        to += 8;
+    }
+    while (p < end && *p < 0x80) *to++ = static_cast<char>(*p++);
 }
 
 // The length of the run of ASCII bytes at the start of bytes.
@@ -192,17 +201,17 @@ struct Cp932::Impl {
         }
         return e;
     }
+    // The bytes of one character given as its code point and its UTF-8; never more bytes than
+    // its UTF-8 has (kOther instead).
     std::uint32_t charEntry(char32_t cp, std::string_view utf8) {
-        if (cp > 0xFFFF) {
+        auto askFor = [&] {
             const std::uint32_t e = ask(fromUtf8.get(), utf8.data(), utf8.size());
-            return e == kLead ? kOther : e;
-        }
+            return e == kLead || (e > kOther && (e >> 24) > utf8.size()) ? kOther : e;
+        };
+        if (cp > 0xFFFF) return askFor();
         if (chars.empty()) chars.assign(0x10000, kUnasked);
         std::uint32_t& e = chars[cp];
-        if (e == kUnasked) {
-            e = ask(fromUtf8.get(), utf8.data(), utf8.size());
-            if (e == kLead) e = kOther;
-        }
+        if (e == kUnasked) e = askFor();
         return e;
     }
 
@@ -269,30 +278,35 @@ std::optional<QString> Cp932::decode(std::string_view bytes) {
 }
 
 bool Cp932::decodeUtf8(std::string_view bytes, std::string& out) {
+    // A byte becomes at most three bytes of UTF-8 (half-width katakana), a pair at most three.
     const std::size_t start = out.size();
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const std::size_t ascii = asciiRun(bytes.substr(i));
-        out.append(bytes.data() + i, ascii);
-        i += ascii;
-        if (i == n) break;
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::uint32_t e = impl_->singleEntry(lead);
+    out.resize(start + 3 * bytes.size());
+    char* to = out.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            copyAscii(p, end, to);
+            continue;
+        }
+        std::uint32_t e = impl_->singleEntry(*p);
         std::size_t used = 1;
         if (e == kLead) {
-            if (i + 1 == n) return false;
-            e = impl_->pairEntry(lead, static_cast<unsigned char>(bytes[i + 1]));
+            if (end - p < 2) e = kInvalid;
+            else e = impl_->pairEntry(p[0], p[1]);
             used = 2;
         }
-        if (e == kInvalid) return false;
-        if (e == kOther) {
+        if (e == kInvalid || e == kOther) {
             out.resize(start);
-            return impl_->decodeSlow(bytes, out);
+            return e == kOther && impl_->decodeSlow(bytes, out);
         }
-        appendPacked(out, e);
-        i += used;
+        to[0] = static_cast<char>(e & 0xFF);
+        to[1] = static_cast<char>((e >> 8) & 0xFF);
+        to[2] = static_cast<char>((e >> 16) & 0xFF);
+        to += e >> 24;
+        p += used;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return true;
 }
 
@@ -302,25 +316,46 @@ bool Cp932::encode(const QString& text, std::string& out) {
 }
 
 bool Cp932::encodeUtf8(std::string_view view, std::string& out) {
+    // No character takes more bytes in code page 932 than in UTF-8 (charEntry sees to it).
+    const std::size_t start = out.size();
+    out.resize(start + view.size());
+    char* to = out.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(view.data());
+    const auto* end = p + view.size();
     bool complete = true;
-    std::size_t i = 0;
-    const std::size_t n = view.size();
-    while (i < n) {
-        const std::size_t ascii = asciiRun(view.substr(i));
-        out.append(view.data() + i, ascii);
-        i += ascii;
-        if (i == n) break;
-        const auto [cp, length] = utf8Sequence(view.substr(i));
-        const std::uint32_t e = length == 0 ? kOther : impl_->charEntry(cp, view.substr(i, length));
-        if (e == kOther) return impl_->encodeSlow(view.substr(i), out) && complete;
+    while (p < end) {
+        if (*p < 0x80) {
+            copyAscii(p, end, to);
+            continue;
+        }
+        char32_t cp;
+        std::size_t length;
+        if (*p >= 0xE1 && *p <= 0xEF && *p != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            // The common case of Japanese text, never overlong nor a surrogate.
+            cp = (static_cast<char32_t>(*p & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            length = 3;
+        } else {
+            std::tie(cp, length) =
+                utf8Sequence(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)));
+        }
+        const std::uint32_t e =
+            length == 0 ? kOther : impl_->charEntry(cp, std::string_view(reinterpret_cast<const char*>(p), length));
+        if (e == kOther) {
+            out.resize(static_cast<std::size_t>(to - out.data()));
+            return impl_->encodeSlow(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)), out) &&
+                   complete;
+        }
         if (e == kInvalid) {
-            out += '?';
+            *to++ = '?';
             complete = false;
         } else {
-            appendPacked(out, e);
+            to[0] = static_cast<char>(e & 0xFF);
+            if ((e >> 24) == 2) to[1] = static_cast<char>((e >> 8) & 0xFF);
+            to += e >> 24;
         }
-        i += length;
+        p += length;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return complete;
 }
 
@@ -430,7 +465,7 @@ TextReader::TextReader(const std::filesystem::path& path) {
         return;
     }
     std::string decoded;
-    decoded.reserve(data.size() + data.size() / 2);
+    decoded.reserve(2 * data.size() + 64);
     Cp932 cp932;
     forEachLine(data, [&](std::string_view bytes) {
         const std::size_t begin = decoded.size();
