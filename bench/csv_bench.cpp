@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
 
     std::fprintf(stderr,
                  "rows: %d (stored on read: %d)\n"
-                 "write: ours %.0f ms, sqlite3 .output %.0f ms, ratio %.2f (target <= 2)\n"
-                 "read:  ours %.0f ms, sqlite3 .import %.0f ms, ratio %.2f (target <= 2)\n",
+                 "write: ours %.0f ms, sqlite3 .output %.0f ms, ratio %.2f (target <= 0.6)\n"
+                 "read:  ours %.0f ms, sqlite3 .import %.0f ms, ratio %.2f (target <= 1.0)\n",
                  rows, stored, ourWrite, shellWrite, ourWrite / shellWrite, ourRead, shellRead, ourRead / shellRead);
     return 0;
 }

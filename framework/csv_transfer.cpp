@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace framework {
@@ -56,12 +57,51 @@ bool openForReading(std::optional<sys::TextReader>& file, const QString& path) {
         ui::dialogs().message(refusal(e));
         return false;
     }
-    if (file->lines().empty()) {
+    const std::vector<sys::Utf8Line>& lines = file->utf8Lines();
+    if (lines.empty()) {
         ui::dialogs().message(QStringLiteral("読込ﾌｧｲﾙに行がありません:") + path + kTableKept);
+        return false;
+    }
+    if (std::all_of(lines.begin(), lines.end(), [](const sys::Utf8Line& l) { return l.valid && l.size == 0; })) {
+        ui::dialogs().message(QStringLiteral("読込ﾌｧｲﾙには空の行しかありません:") + path + kTableKept);
         return false;
     }
     return true;
 }
+
+// While it lives, the connection keeps up to 64 MiB of pages in memory (or its own setting
+// when that is larger): a transfer's sort and a read's replaced rows then stay in memory instead
+// of spilling to temporary files and to the database before the commit.
+class LargeCache {
+public:
+    explicit LargeCache(db::Connection& c) : c_(c) {
+        db::Statement query = c_.prepare(QStringLiteral("PRAGMA cache_size"));
+        if (!query.next()) return;
+        const std::string_view text = query.text(0);
+        const long long old = QByteArray(text.data(), static_cast<qsizetype>(text.size())).toLongLong();
+        while (query.next()) {
+        }
+        // A negative size is in KiB, a positive one in pages (4 KiB, say).
+        if ((old < 0 ? -old : old * 4) >= kKibibytes) return;
+        c_.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kKibibytes));
+        old_ = QString::number(old);
+    }
+    ~LargeCache() {
+        if (old_.isEmpty()) return;
+        try {
+            c_.execute(QStringLiteral("PRAGMA cache_size = ") + old_);
+        } catch (const sys::Error&) {
+            // the setting lasts until the connection closes: only a question of memory
+        }
+    }
+    LargeCache(const LargeCache&) = delete;
+    LargeCache& operator=(const LargeCache&) = delete;
+
+private:
+    static constexpr int kKibibytes = 65536;
+    db::Connection& c_;
+    QString old_;
+};
 
 }  // namespace
 
@@ -122,6 +162,19 @@ QStringList splitCsvLine(const QString& line, int n) {
     return out;
 }
 
+bool splitCsvFields(std::string_view line, std::vector<std::string_view>& fields) {
+    const std::size_t n = fields.size();
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const std::size_t comma = line.find(',', pos);
+        if (comma == std::string_view::npos) return false;
+        fields[k] = line.substr(pos, comma - pos);
+        pos = comma + 1;
+    }
+    fields[n - 1] = line.substr(pos);
+    return true;
+}
+
 CsvTransfer::CsvTransfer(RecordForm& form, CsvProgram program) : form_(form), program_(std::move(program)) {}
 
 QString CsvTransfer::folder() const {
@@ -145,6 +198,7 @@ CsvWriteResult CsvTransfer::writeTable(const QString& table, const QString& orde
 
 CsvWriteResult CsvTransfer::writeRows(const QString& table, const QString& order, sys::TextWriter& file) {
     CsvWriteResult result;
+    LargeCache cache(form_.dm().csq);
     form_.stnm = table;
     form_.swh = order;
     form_.ucSql(1);
@@ -153,16 +207,18 @@ CsvWriteResult CsvTransfer::writeRows(const QString& table, const QString& order
     // The rows are streamed straight from the statement: values as the database renders them.
     db::Statement rows = form_.dm().csq.prepare(form_.sqw);
     const int shown = std::min(n, rows.columnCount());
+    std::vector<bool> textColumn;
+    for (const ColumnDef& c : cols) textColumn.push_back(c.isText());
     std::string line;
     while (rows.next()) {
         ++result.rows;
         line.clear();
         for (int c = 0; c < shown; ++c) {
             if (c > 0) line += ',';
-            const std::string_view v = rows.text(c);
-            if (c + 1 < n && cols[static_cast<size_t>(c)].isText() && v.find(',') != std::string_view::npos)
+            const std::size_t at = line.size();
+            rows.appendText(c, line);
+            if (c + 1 < n && textColumn[static_cast<size_t>(c)] && line.find(',', at) != std::string::npos)
                 result.lossy << QStringLiteral("%1 行目 %2: 値にｶﾝﾏがあります").arg(result.rows).arg(cols[static_cast<size_t>(c)].name);
-            line += v;
         }
         if (!file.writeLineUtf8(line))
             result.lossy << QStringLiteral("%1 行目: CP932 で書けない文字を ? にしました").arg(result.rows);
@@ -201,24 +257,38 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
                                  const std::function<bool(const CsvReadResult&)>& accept) {
     CsvReadResult result;
 
+    LargeCache cache(form_.dm().csq);
     RecordForm::Batch batch(form_);
     form_.stnm = table;
+    // The table's rows are replaced from here on, in one transaction that is committed at the
+    // end or not at all.
     form_.sqw = QStringLiteral(" delete from ") + table;
     form_.uexSql();
     const std::vector<ColumnDef> cols = form_.catalogColumns();
     const int n = static_cast<int>(cols.size());
+    std::vector<int> kinds;
+    for (const ColumnDef& c : cols) kinds.push_back(c.conversionKind());
     form_.ucSql(4);
     db::Statement insert = form_.dm().csq.prepare(form_.sqw);
-    for (const sys::Line& line : file.lines()) {
+    std::vector<std::string_view> fields(static_cast<std::size_t>(n));
+    for (const sys::Utf8Line& line : file.utf8Lines()) {
         if (!line.valid) {
             result.skipped << QStringLiteral("%1 行目: 文字ｺｰﾄﾞが正しくありません").arg(line.number);
             continue;
         }
-        const QStringList values = splitCsvLine(line.text, n);
+        const std::string_view text = file.utf8(line);
+        if (text.empty()) continue;  // an empty line holds no row
+        if (!splitCsvFields(text, fields)) {
+            result.skipped << QStringLiteral("%1 行目: 項目が %2 個しかありません(このﾃｰﾌﾞﾙは %3 個です)")
+                                  .arg(line.number)
+                                  .arg(std::count(text.begin(), text.end(), ',') + 1)
+                                  .arg(n);
+            continue;
+        }
         try {
             for (int k = 0; k < n; ++k) {
                 const ColumnDef& c = cols[static_cast<size_t>(k)];
-                insert.bind(k + 1, convertValue(values[k], c.conversionKind(), c.cutLength(), c.name).value);
+                bindConverted(insert, k + 1, fields[static_cast<size_t>(k)], kinds[static_cast<size_t>(k)], c.cutLength(), c.name);
             }
             insert.execute();
             ++result.stored;

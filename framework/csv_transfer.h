@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace framework {
@@ -69,8 +70,10 @@ public:
     QString folder() const;
     // Writes the table to the file (the rows in the given order); no messages.
     CsvWriteResult writeTable(const QString& table, const QString& order, const QString& path);
-    // Replaces the table's rows by the lines of the file, in one transaction, lines refused
-    // skipped; no messages. A file without any line that can be stored changes nothing.
+    // Replaces the table's rows by the lines of the file, in one transaction: empty lines are
+    // passed over; lines that cannot be stored (fewer values than the table has columns, a
+    // value the column refuses) are skipped; no messages. A file without any line that can be
+    // stored changes nothing.
     CsvReadResult readTable(const QString& table, const QString& path);
 
     const CsvReadResult& lastRead() const { return lastRead_; }
@@ -94,5 +97,9 @@ private:
 // Splits one line into n values: the first n-1 at the first commas in turn (empty when no comma
 // is left), the rest of the line into the last.
 QStringList splitCsvLine(const QString& line, int n);
+// Splits one line of UTF-8 into fields.size() values: the first ones at the first commas in
+// turn, the rest of the line, commas included, into the last. False (fields then partly set)
+// when the line has fewer commas than that.
+bool splitCsvFields(std::string_view line, std::vector<std::string_view>& fields);
 
 }  // namespace framework

@@ -5,6 +5,10 @@
 #include "platform/sys/checked.h"
 #include "platform/sys/errors.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 namespace framework {
 
 namespace {
@@ -28,6 +32,37 @@ db::Value numberValue(const QString& number) {
         if (ok) return db::Value::of(static_cast<std::int64_t>(v));
     }
     return db::Value::ofReal(number.toDouble());
+}
+
+// The value of text when it is a plain whole number: an optional minus and 1 to 18 digits,
+// nothing else (no blanks, no plus); else nullopt.
+std::optional<std::int64_t> plainWholeNumber(std::string_view text) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == i || text.size() - i > 18) return std::nullopt;
+    std::int64_t v = 0;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') return std::nullopt;
+        v = v * 10 + (text[k] - '0');
+    }
+    return i == 1 ? -v : v;
+}
+
+// The first bytes of the valid UTF-8 text that hold at most len UTF-16 units, without
+// splitting a character; len 0 keeps the whole text.
+std::string_view cutUtf8(std::string_view text, int len) {
+    // A character takes at least as many bytes as UTF-16 units.
+    if (len <= 0 || text.size() <= static_cast<std::size_t>(len)) return text;
+    std::size_t i = 0;
+    int units = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const int u = bytes == 4 ? 2 : 1;
+        if (units + u > len) break;
+        units += u;
+        i += bytes;
+    }
+    return text.substr(0, i);
 }
 
 }  // namespace
@@ -89,6 +124,25 @@ Converted convertValue(const QString& text, int kind, int len, const QString& co
     default:
         return {text, db::Value::of(text)};
     }
+}
+
+void bindConverted(db::Statement& st, int index, std::string_view text, int kind, int len, const QString& column) {
+    switch (kind) {
+    case 1:
+    case 3:
+        if (text.empty()) return st.bind(index, db::Value::null());
+        if (const std::optional<std::int64_t> v = plainWholeNumber(text)) {
+            if (kind == 1 || (*v >= std::numeric_limits<std::int32_t>::min() && *v <= std::numeric_limits<std::int32_t>::max()))
+                return st.bind(index, db::Value::of(*v));
+        }
+        break;  // anything else is read as convertValue reads it
+    case 2:
+        if (text.empty()) return st.bind(index, db::Value::null());
+        return st.bindText(index, cutUtf8(text, len));
+    default:
+        return st.bindText(index, text);
+    }
+    st.bind(index, convertValue(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), kind, len, column).value);
 }
 
 }  // namespace framework

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace framework {
 
@@ -45,5 +46,10 @@ QString cutText(const QString& text, int len);
 // leaves the text unchanged. Raises sys::ConversionError naming the column and the text when a
 // number is not one.
 Converted convertValue(const QString& text, int kind, int len, const QString& column);
+
+// Binds the value read as the UTF-8 bytes text to parameter index of st, stored exactly as
+// convertValue(text) stores it (the usual values without making a QString), raising what it
+// raises. The bytes must stay as they are until the statement has run.
+void bindConverted(db::Statement& st, int index, std::string_view text, int kind, int len, const QString& column);
 
 }  // namespace framework

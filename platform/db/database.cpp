@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -209,8 +210,9 @@ void Connection::open() {
         throw DatabaseError(SQLITE_CANTOPEN, QStringLiteral("No database file is set"), QString());
     if (path_ != QLatin1String(":memory:")) createPrivateFile(path_);
     sqlite3* db = nullptr;
+    // A connection is used by one thread at a time: SQLite need not lock it on every call.
     const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = errorMessage(db, rc);
         sqlite3_close_v2(db);
@@ -378,6 +380,13 @@ void Statement::bind(const QString& name, const Value& v) {
     bind(parameterIndex(stmt_, name, sql_), v);
 }
 
+void Statement::bindText(int index, std::string_view utf8) {
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    const int rc = sqlite3_bind_text64(stmt_, index, utf8.empty() ? "" : utf8.data(), static_cast<sqlite3_uint64>(utf8.size()),
+                                       SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) fail(sqlite3_db_handle(stmt_), rc, sql_);
+}
+
 void Statement::execute() {
     if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
     conn_->requireUsable(sql_);
@@ -422,6 +431,21 @@ std::string_view Statement::text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     if (!p) return {};
     return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
+void Statement::appendText(int col, std::string& out) const {
+    switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(stmt_, col));
+        out.append(digits, r.ptr);
+        return;
+    }
+    default:
+        out += text(col);
+    }
 }
 
 bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -152,6 +153,9 @@ public:
     void bind(int index, const Value& v);
     // Binds a value by parameter name (":name"); raises DatabaseError when the name is unknown.
     void bind(const QString& name, const Value& v);
+    // Binds UTF-8 text at position index without copying it: the bytes must stay as they are
+    // until the statement has run; raises DatabaseError.
+    void bindText(int index, std::string_view utf8);
     // Runs to completion; resets and clears bindings afterwards; raises DatabaseError.
     void execute();
     // Number of parameters.
@@ -164,6 +168,8 @@ public:
     int columnIndex(const QString& name) const;
     // A column of the current row as UTF-8 text (NULL as empty), valid until the next step.
     std::string_view text(int col) const;
+    // Appends the same text to out; integers are rendered here rather than converted by SQLite.
+    void appendText(int col, std::string& out) const;
     // Whether a column of the current row is NULL.
     bool isNull(int col) const;
 

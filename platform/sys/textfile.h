@@ -1,7 +1,7 @@
-// Text files line by line: read as code page 932 (or UTF-8 after a byte-order mark, or when only
-// UTF-8 fits), written as code page 932 with CR LF, through glibc iconv "CP932". Writes go to a
-// temporary file that replaces the target only when complete; new files and folders are private
-// to their owner.
+// Text files line by line: read as code page 932 (or UTF-8 after a byte-order mark, or when the
+// file is UTF-8 with some character beyond ASCII), written as code page 932 with CR LF, with the
+// characters of glibc iconv "CP932". Writes go to a temporary file that replaces the target only
+// when complete; new files and folders are private to their owner.
 #pragma once
 
 #include "platform/sys/errors.h"
@@ -16,8 +16,9 @@
 
 namespace sys {
 
-// Conversion between QString and code page 932 bytes (glibc "CP932": 0x8160 is U+FF5E, NEC and
-// IBM extensions such as ① included).
+// Conversion between QString or UTF-8 and code page 932 bytes (glibc "CP932": 0x8160 is U+FF5E,
+// NEC and IBM extensions such as ① included). Each character is asked of iconv once and then
+// taken from a table, so long texts convert at table speed with iconv's characters exactly.
 class Cp932 {
 public:
     Cp932();
@@ -27,6 +28,9 @@ public:
 
     // The text of bytes, or nullopt when they hold a sequence invalid in code page 932.
     std::optional<QString> decode(std::string_view bytes);
+    // Appends the UTF-8 of bytes to out; false (out then holds a part) when they hold a sequence
+    // invalid in code page 932.
+    bool decodeUtf8(std::string_view bytes, std::string& out);
     // Appends the bytes of text to out; a character that code page 932 cannot hold is written
     // as '?' and the result is false.
     bool encode(const QString& text, std::string& out);
@@ -41,10 +45,19 @@ private:
 // The encoding a file was read in.
 enum class Encoding { Cp932, Utf8 };
 
-// One line of a file as read: its number from 1, its text, and whether its bytes were valid.
+// One line of a file as read: its number from 1, its text, and whether its bytes were valid
+// (the text of an invalid line is empty).
 struct Line {
     int number = 0;
     QString text;
+    bool valid = true;
+};
+
+// The same line as UTF-8 bytes of the reader's text (TextReader::utf8).
+struct Utf8Line {
+    int number = 0;
+    std::size_t begin = 0;
+    std::size_t size = 0;
     bool valid = true;
 };
 
@@ -70,23 +83,31 @@ private:
 
 // Reads a whole text file into lines. A line ends at CR LF, LF or a lone CR; a final line
 // without a line end counts, nothing after the last line end does. A file that begins with the
-// UTF-8 byte-order mark is UTF-8; any other file is code page 932, unless some line is not valid
-// code page 932 and the whole file is valid UTF-8, when it is UTF-8. Only regular files are read
-// (a FIFO or device is refused without waiting on it). Raises NotTextFile for a file that is not
-// regular, begins with a UTF-16 byte-order mark or holds a NUL byte, and FileError naming the
-// path when the file cannot be opened or read.
+// UTF-8 byte-order mark is UTF-8; a file without it that is valid UTF-8 throughout and holds at
+// least one character beyond ASCII is UTF-8 too; any other file is code page 932. (Japanese
+// code page 932 text is almost never valid UTF-8, while UTF-8 Japanese often is valid code page
+// 932, as other characters.) Only regular files are read (a FIFO or device is refused without
+// waiting on it). Raises NotTextFile for a file that is not regular, begins with a UTF-16
+// byte-order mark or holds a NUL byte, and FileError naming the path when the file cannot be
+// opened or read.
 class TextReader {
 public:
     // Opens and decodes the file at path.
     explicit TextReader(const std::filesystem::path& path);
     // The encoding the file was decoded from.
     Encoding encoding() const { return encoding_; }
-    // The lines, in order.
-    const std::vector<Line>& lines() const { return lines_; }
+    // The lines, in order (made from the UTF-8 lines at the first call).
+    const std::vector<Line>& lines() const;
+    // The lines as UTF-8, in order: the fast way through a long file.
+    const std::vector<Utf8Line>& utf8Lines() const { return utf8Lines_; }
+    // The UTF-8 bytes of a line of utf8Lines().
+    std::string_view utf8(const Utf8Line& line) const { return std::string_view(text_).substr(line.begin, line.size); }
 
 private:
     Encoding encoding_ = Encoding::Cp932;
-    std::vector<Line> lines_;
+    std::string text_;  // the file's text as UTF-8 (the bytes of an invalid line left out)
+    std::vector<Utf8Line> utf8Lines_;
+    mutable std::optional<std::vector<Line>> lines_;
 };
 
 // Writes a code page 932 file with CR LF after every line. The lines go to a temporary file

@@ -102,9 +102,9 @@ TEST_F(CsvTest, WriteGivesTheFixedFormatAndReadsBack) {
 TEST_F(CsvTest, HandMadeFileLinesAreStoredOrReported) {
     QByteArray file;
     file += "1,2022/10/05,\xB1\xB2\xB3,21.0,80,15,25,\x90\xB0,\x93\xDC,\x89\x4A,\x81\x60\x87\x40\xFB\xFC\r\n";  // katakana, 晴曇雨, ～①髙
-    file += "2,2022/10/06,memo end\r\n";                                   // short line
+    file += "2,2022/10/06,memo end\r\n";                                   // short line: refused
     file += "3,2022/10/07,P,1,2,3,4,a,b,c,d,e,f\r\n";                      // extra commas into the memo
-    file += "\r\n";                                                        // empty line
+    file += "\r\n";                                                        // empty line: passed over
     file += "5,2022/10/09,ABCDEFGHIJKLMNOPQRSTUVWXYZ,1,2,3,4,a,b,c,d\r\n"; // place longer than 20
     file += "6,2022/10/10,P,1,x2,3,4,a,b,c,d\r\n";                         // letter in an integer column
     file += "7,2022/10/11,\x81\r\n";                                        // not valid code page 932
@@ -115,18 +115,84 @@ TEST_F(CsvTest, HandMadeFileLinesAreStoredOrReported) {
     EXPECT_EQ(weatherRows(),
               (QStringList{
                   "1|2022/10/05|ｱｲｳ|21.0|80|15|25|晴|曇|雨|～①髙",
-                  "2|2022/10/06|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|memo end",
                   "3|2022/10/07|P|1|2|3|4|a|b|c|d,e,f",
-                  "<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
                   "5|2022/10/09|ABCDEFGHIJKLMNOPQRST|1|2|3|4|a|b|c|d",
                   "8|2022/10/12|P|1|2|3|4|a|b|c|last",
               }));
-    EXPECT_EQ(t.lastRead().stored, 6);
-    ASSERT_EQ(t.lastRead().skipped.size(), 2);
-    EXPECT_TRUE(t.lastRead().skipped[0].startsWith(QStringLiteral("6 行目")));
-    EXPECT_TRUE(t.lastRead().skipped[0].contains(QStringLiteral("ASIT")));
-    EXPECT_TRUE(t.lastRead().skipped[1].startsWith(QStringLiteral("7 行目")));
-    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral(" CSVﾌｧｲﾙからの読込終了 \n6 行を読み込み")));
+    EXPECT_EQ(t.lastRead().stored, 4);
+    ASSERT_EQ(t.lastRead().skipped.size(), 3);
+    EXPECT_EQ(t.lastRead().skipped[0], QStringLiteral("2 行目: 項目が 3 個しかありません(このﾃｰﾌﾞﾙは 11 個です)"));
+    EXPECT_TRUE(t.lastRead().skipped[1].startsWith(QStringLiteral("6 行目")));
+    EXPECT_TRUE(t.lastRead().skipped[1].contains(QStringLiteral("ASIT")));
+    EXPECT_TRUE(t.lastRead().skipped[2].startsWith(QStringLiteral("7 行目")));
+    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral(" CSVﾌｧｲﾙからの読込終了 \n4 行を読み込み")));
+}
+
+// Each kind of line a hand-made or foreign file may hold: what is stored, what is listed as
+// refused (before the question whether to replace the table), and what is passed over.
+TEST_F(CsvTest, EachKindOfLineIsStoredListedOrPassedOver) {
+    const QString nulls = QStringLiteral("|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|");
+    const QString shortOf = QStringLiteral("%1 行目: 項目が %2 個しかありません(このﾃｰﾌﾞﾙは 11 個です)");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList rows;    // the table afterwards, in the order stored
+        QStringList listed;  // the refused lines, as listed
+    };
+    const std::vector<Case> cases = {
+        {"emptyLines", "\r\n1,2022/10/05,,,,,,,,,a\r\n\r\n\n\r2,2022/10/06,,,,,,,,,b\r\n\r\n",
+         {"1|2022/10/05" + nulls + "a", "2|2022/10/06" + nulls + "b"}, {}},
+        {"shortLines", "1,2\r\n3,2022/10/07,,,,,,,,,c\r\n \r\n4,2022/10/08,,,,,,,,\r\n",
+         {"3|2022/10/07" + nulls + "c"}, {shortOf.arg(1).arg(2), shortOf.arg(3).arg(1), shortOf.arg(4).arg(10)}},
+        {"longLineKeepsTheRestInTheMemo", "5,2022/10/09,,,,,,,,,memo, with, commas,\r\n",
+         {"5|2022/10/09" + nulls + "memo, with, commas,"}, {}},
+        {"onlyCommas", ",,,,,,,,,,\r\n,,,,\r\n",
+         {"<null>|<null>" + nulls + "<null>"}, {shortOf.arg(2).arg(5)}},
+        {"utf8WithMark", "\xEF\xBB\xBF" "6,2022/10/10,\xEF\xBE\x84\xEF\xBD\xB3,,,,,,,,\xE6\x95\xB5\xE5\xAF\xBE\r\n",
+         {"6|2022/10/10|ﾄｳ" + nulls.mid(7) + "敵対"}, {}},
+        {"utf8WithoutMark", "7,2022/10/11,\xEF\xBE\x84\xEF\xBD\xB3,,,,,,,,\xE6\x95\xB5\xE5\xAF\xBE\r\n",
+         {"7|2022/10/11|ﾄｳ" + nulls.mid(7) + "敵対"}, {}},
+        {"asciiOnly", "8,2022/10/12,Tokyo,21.5,60,10,20,a,b,c,memo~\\\r\n",
+         {"8|2022/10/12|Tokyo|21.5|60|10|20|a|b|c|memo~\\"}, {}},
+        {"cp932", "9,2022/10/13,\xC4\xB3,,,,,,,,\x93\x47\x91\xCE\r\n",
+         {"9|2022/10/13|ﾄｳ" + nulls.mid(7) + "敵対"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from ATNKI"));
+        exec(QStringLiteral("insert into ATNKI (CNT, DT) values (1, '2000/01/01')"));
+        writeBytes(weatherFile(), c.file);
+        dialogs.messages.clear();
+        dialogs.questions.clear();
+        framework::CsvTransfer t = sollux();
+        t.run(2);
+        EXPECT_EQ(weatherRows(), c.rows);
+        EXPECT_EQ(t.lastRead().skipped, c.listed);
+        EXPECT_TRUE(t.lastRead().done);
+        // The refused lines come in a second question, before the table is replaced.
+        QStringList questions = {QStringLiteral("ﾃｰﾌﾞﾙﾃﾞｰﾀは削除されますが実行しますか?")};
+        QString done = QStringLiteral(" CSVﾌｧｲﾙからの読込終了 ");
+        if (!c.listed.isEmpty()) {
+            questions << QStringLiteral("次の %1 行は読み込めません:\n").arg(c.listed.size()) + c.listed.join(QLatin1Char('\n')) +
+                             QStringLiteral("\n読み込めた %1 行でﾃｰﾌﾞﾙを置き換えますか?").arg(c.rows.size());
+            done += QStringLiteral("\n%1 行を読み込み、%2 行は読み込めませんでした").arg(c.rows.size()).arg(c.listed.size());
+        }
+        EXPECT_EQ(dialogs.questions, questions);
+        EXPECT_EQ(dialogs.messages.last(), done);
+    }
+}
+
+// What the writer writes comes back unchanged: an all-NULL row, a memo written last with its
+// commas, UTF-8 characters of code page 932.
+TEST_F(CsvTest, OwnFilesRoundTrip) {
+    exec(QStringLiteral("insert into ATNKI values (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    exec(QStringLiteral("insert into ATNKI values (2, '2022/10/06', 'ﾄｳｷｮｳ', '21.5', 70, -3, 2147483647, '晴', '曇', '雨', '敵対,①～,髙')"));
+    exec(QStringLiteral("insert into ATNKI values (3, '2022/10/07', 'Tokyo', NULL, -2147483648, 0, NULL, 'a', 'b', 'c', 'ascii')"));
+    const QStringList before = weatherRows();
+    sollux().run(1);
+    sollux().run(2);
+    EXPECT_EQ(weatherRows(), before);
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral(" CSVﾌｧｲﾙからの読込終了 "));
 }
 
 TEST_F(CsvTest, Utf8FileWithByteOrderMarkIsReadAsUtf8) {
@@ -175,6 +241,10 @@ TEST_F(CsvTest, OddFilesAreRefusedWholeOrReadAsTheyAre) {
         {"fifo", [](const QString& path) { ASSERT_EQ(::mkfifo(path.toUtf8().constData(), 0600), 0); }, old,
          QStringLiteral("読込ﾌｧｲﾙが通常のﾌｧｲﾙではありません:%1") + kept, false},
         {"emptyFile", bytes(QByteArray()), old, QStringLiteral("読込ﾌｧｲﾙに行がありません:%1") + kept, false},
+        {"onlyEmptyLines", bytes("\r\n\r\n\n\r"), old, QStringLiteral("読込ﾌｧｲﾙには空の行しかありません:%1") + kept, false},
+        {"linesOfAnotherTable", bytes("1,1,\x95\x81\x92\xCA,x,058,1234567,\r\n\r\n2,1,,,,,\r\n"), old,
+         QStringLiteral("読み込める行がありませんでした:%1\n1 行目: 項目が 7 個しかありません(このﾃｰﾌﾞﾙは 11 個です)\n"
+                        "3 行目: 項目が 7 個しかありません(このﾃｰﾌﾞﾙは 11 個です)") + kept, true},
         {"noLineStorable", bytes("x,2022/10/06,,,,,,,,,\r\n\x81\r\n"), old,
          QStringLiteral("読み込める行がありませんでした:%1\n1 行目: ") , true},
         {"utf8WithoutMark", bytes(QStringLiteral("2,2022/10/06,ｱｲｳ,1,2,3,4,晴,曇,雨,①～\r\n").toUtf8()),
@@ -347,7 +417,9 @@ TEST_F(CsvTest, BoundPathStoresWhatTheLiteralPathStores) {
     makeCatalog({QStringLiteral("1:AWK")}, {QStringLiteral("1:I:Integer::5"), QStringLiteral("1:R:Real::5"),
                                              QStringLiteral("1:U:Blob::5"), QStringLiteral("1:T:nchar:4:5")});
     const QStringList lines = {"05,1.50,007,ab'cd",  "-0,+2,1.0, lead",  ",,,",   "+7,-0.25,12,ｱｲｳｴｵ",
-                               "2147483647,10,-3,''", "1,3.0,+4.50,a,b"};
+                               "2147483647,10,-3,''", "1,3.0,+4.50,a,b",
+                               "-2147483648,123456789012345678901,9223372036854775807,abc😀",
+                               " 5 ,-0,000000000000000000012,ab😀",  "-00,-123456789012345678,+0,ｱ表😀x"};
     form->stnm = QStringLiteral("AWK");
     form->ucSql(6);
     form->uexSql();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,78 @@ TEST(Cp932, InvalidSequencesDecodeToNothing) {
     }
 }
 
+// Every byte and pair of bytes decodes, and every character encodes, as iconv itself does it.
+TEST(Cp932, AgreesWithIconvOnEveryCharacter) {
+    iconv_t toUtf8 = iconv_open("UTF-8", "CP932");
+    iconv_t fromUtf8 = iconv_open("CP932", "UTF-8");
+    ASSERT_NE(toUtf8, reinterpret_cast<iconv_t>(-1));
+    ASSERT_NE(fromUtf8, reinterpret_cast<iconv_t>(-1));
+    // What iconv makes of the whole of bytes, or nullopt when it refuses them.
+    auto direct = [](iconv_t cd, std::string bytes) -> std::optional<std::string> {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char buffer[64];
+        char* in = bytes.data();
+        std::size_t inLeft = bytes.size();
+        char* to = buffer;
+        std::size_t toLeft = sizeof buffer;
+        if (iconv(cd, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+        if (iconv(cd, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+        return std::string(buffer, static_cast<std::size_t>(to - buffer));
+    };
+    sys::Cp932 cp932;
+    int decoded = 0;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        std::vector<std::string> inputs{std::string(1, static_cast<char>(lead))};
+        for (int trail = 0; trail <= 0xFF; ++trail) inputs.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        for (const std::string& bytes : inputs) {
+            std::string out = "x";
+            const bool ok = cp932.decodeUtf8(bytes, out);
+            const std::optional<std::string> expected = direct(toUtf8, bytes);
+            ASSERT_EQ(ok, expected.has_value()) << std::hex << lead << " " << bytes.size();
+            if (ok) {
+                ASSERT_EQ(out, "x" + *expected) << std::hex << lead;
+                ++decoded;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 7000) << "the code page's characters were found";
+    int encoded = 0;
+    for (char32_t cp = 0x80; cp <= 0x10FFFF; cp += cp < 0xFFFF ? 1 : 0x1111) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const std::string utf8 = QString::fromUcs4(&cp, 1).toStdString();
+        std::string out = "x";
+        const bool ok = cp932.encodeUtf8(utf8 + "a", out);
+        const std::optional<std::string> expected = direct(fromUtf8, utf8);
+        ASSERT_EQ(ok, expected.has_value()) << std::hex << static_cast<std::uint32_t>(cp);
+        ASSERT_EQ(out, "x" + expected.value_or("?") + "a") << std::hex << static_cast<std::uint32_t>(cp);
+        encoded += ok ? 1 : 0;
+    }
+    EXPECT_GT(encoded, 7000);
+    iconv_close(toUtf8);
+    iconv_close(fromUtf8);
+}
+
+// Bytes that are not UTF-8 in a text to encode are each written as '?', as iconv alone did.
+TEST(Cp932, MalformedUtf8EncodesAsQuestionMarks) {
+    struct Case {
+        const char* name;
+        std::string_view utf8;
+        std::string_view bytes;
+    };
+    const Case cases[] = {
+        {"strayContinuation", "a\x80" "b", "a?b"},
+        {"cutSequence", "\xE8\xA1", "?"},
+        {"afterAKanji", "\xE8\xA1\xA8\xFF\xE8\xA1\xA8", "\x95\x5C?\x95\x5C"},
+    };
+    sys::Cp932 cp932;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        EXPECT_FALSE(cp932.encodeUtf8(c.utf8, out));
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
 // ---- TextReader ----
 
 struct ExpectedLine {
@@ -165,14 +238,23 @@ const std::vector<ReadCase>& readCases() {
         {"utf8Invalid", "\xEF\xBB\xBF" "ok\r\n\xFF\xFE\r\nb\xE8\r\n\xE8\xA1\xA8\r\n", sys::Encoding::Utf8,
          {{"ok", true}, {"", false}, {"", false}, {"表", true}}},
         {"cp932BytesInUtf8File", "\xEF\xBB\xBF\x95\x5C\r\n", sys::Encoding::Utf8, {{"", false}}},
-        // Without a byte-order mark: UTF-8 only when code page 932 does not fit and UTF-8 does.
+        // Without a byte-order mark: UTF-8 when the whole file is UTF-8 and holds a character
+        // beyond ASCII, else code page 932.
         {"utf8WithoutBom", "a,\xE2\x91\xA0\r\n\xE6\x99\xB4,\xE6\x9B\x87\r\n", sys::Encoding::Utf8,
          {{"a,①", true}, {"晴,曇", true}}},
         {"utf8WithoutBomLoneCr", "x\r\xE2\x91\xA0", sys::Encoding::Utf8, {{"x", true}, {"①", true}}},
-        {"utf8ValidInBothStaysCp932", "\xE8\xA1\xA8\r\n", sys::Encoding::Cp932, {{"陦ｨ", true}}},
+        {"utf8ValidInBothIsUtf8", "\xE8\xA1\xA8\r\n", sys::Encoding::Utf8, {{"表", true}}},
+        {"utf8KanjiAlsoValidCp932", "1,\xE6\x95\xB5\xE5\xAF\xBE\r\n", sys::Encoding::Utf8, {{"1,敵対", true}}},
+        {"utf8FourByteCharacter", "\xF0\x9F\x98\x80\n", sys::Encoding::Utf8, {{"😀", true}}},
+        {"asciiOnly", "1,a\\~\r\n", sys::Encoding::Cp932, {{"1,a\\~", true}}},
         {"invalidInBoth", "ok\r\n\x81\r\n", sys::Encoding::Cp932, {{"ok", true}, {"", false}}},
         {"cp932LineMakesUtf8Invalid", "\x95\x5C\r\n\xE2\x91\xA0\r\n", sys::Encoding::Cp932,
          {{"表", true}, {"", false}}},
+        {"utf8WithOneBrokenLineIsCp932", "\xE6\x95\xB5\r\n\xE6\x95\xB5\xE5\r\n", sys::Encoding::Cp932,
+         {{"謨ｵ", true}, {"", false}}},
+        {"utf8OverlongIsCp932", "\xC0\xAF\r\n", sys::Encoding::Cp932, {{"ﾀｯ", true}}},
+        {"utf8SurrogateIsCp932", "\xED\xA0\x80\r\n", sys::Encoding::Cp932, {{"", false}}},
+        {"cp932HalfWidthKatakana", "\xC4\xB3\xB7\xAE\xB3,\x90\xB0\r\n", sys::Encoding::Cp932, {{"ﾄｳｷｮｳ,晴", true}}},
     };
     return cases;
 }
