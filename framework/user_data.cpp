@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 
 namespace framework {
@@ -46,8 +45,9 @@ bool catalogMissing(const QString& database) {
 }  // namespace
 
 QString userDataFolder() {
-    // Qt reads $XDG_DATA_HOME and falls back to ~/.local/share when it is unset or relative.
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // A relative $XDG_DATA_HOME is no data home: it would move with the current folder.
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty() || QDir::isRelativePath(home)) home = QDir::home().filePath(QStringLiteral(".local/share"));
     return QDir(home).filePath(QStringLiteral("recordkeepers"));
 }
 

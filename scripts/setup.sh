@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlite3-dev sqlite3
-          libgtest-dev fonts-ipafont-gothic libnova-dev)
+          libgtest-dev fonts-ipafont-gothic libnova-dev desktop-file-utils dpkg-dev)
 
 install_missing() {
   local missing=()
