@@ -8,6 +8,7 @@
 namespace framework {
 
 int runHeadless(const ProgramTraits& traits, ui::Dialogs& dialogs, const std::function<int(HeadlessForm&)>& action) {
+    ui::Dialogs& previous = ui::dialogs();
     ui::setDialogs(&dialogs);
     int status = 2;
     {
@@ -24,7 +25,7 @@ int runHeadless(const ProgramTraits& traits, ui::Dialogs& dialogs, const std::fu
             dialogs.error(QString::fromUtf8(e.what()));
         }
     }
-    ui::setDialogs(nullptr);
+    ui::setDialogs(&previous);
     return status;
 }
 

@@ -23,7 +23,8 @@ protected:
 };
 
 // Runs action on a headless form with the program's traits and its own data module, messages
-// and questions going to dialogs. Returns action's status, or 2 after telling a failure there.
+// and questions going to dialogs (the dialogs in use before come back afterwards). Returns
+// action's status, or 2 after telling a failure there.
 int runHeadless(const ProgramTraits& traits, ui::Dialogs& dialogs, const std::function<int(HeadlessForm&)>& action);
 
 // runHeadless with the messages and questions on the terminal.

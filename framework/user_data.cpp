@@ -16,15 +16,16 @@ namespace framework {
 namespace {
 
 // The catalog build before the first window: its progress messages are not shown (the window
-// that follows is the sign of success); its failures are shown in message boxes.
+// that follows is the sign of success); questions and failures go to the dialogs in use.
 class QuietDialogs : public ui::Dialogs {
 public:
+    explicit QuietDialogs(ui::Dialogs& shown) : shown_(shown) {}
     void message(const QString&) override {}
-    bool question(const QString& text) override { return window_.question(text); }
-    void error(const QString& text) override { window_.error(text); }
+    bool question(const QString& text) override { return shown_.question(text); }
+    void error(const QString& text) override { shown_.error(text); }
 
 private:
-    ui::WindowDialogs window_;
+    ui::Dialogs& shown_;
 };
 
 // True when the database file has no table catalog (AAATBN and AAATST); false when it has one
@@ -60,8 +61,10 @@ QString shippedCatalogFolder() {
     return QStringLiteral(CHECKOUT_CATALOG_DIR);
 }
 
-bool enterStartFolder() {
-    if (!QCoreApplication::arguments().contains(QLatin1String(kUserDataOption))) return true;
+bool enterStartFolder() { return enterStartFolder(QCoreApplication::arguments()); }
+
+bool enterStartFolder(const QStringList& arguments) {
+    if (!arguments.contains(QLatin1String(kUserDataOption))) return true;
     const QString folder = userDataFolder();
     try {
         sys::ensureFolder(sys::toPath(folder));
@@ -80,7 +83,7 @@ bool enterStartFolder() {
     const QString database = QDir(folder).filePath(QStringLiteral("SQDB.DB"));
     if (!catalogMissing(database)) return true;
 
-    QuietDialogs quiet;
+    QuietDialogs quiet(ui::dialogs());
     ProgramTraits traits;
     traits.name = QCoreApplication::applicationName();
     QStringList problems;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace framework {
 
@@ -25,5 +26,7 @@ QString shippedCatalogFolder();
 // changes (SQDB.DB of the current folder). False after telling the user, in a message box, why
 // the program cannot start there.
 bool enterStartFolder();
+// The same for the given command line (the program's name first).
+bool enterStartFolder(const QStringList& arguments);
 
 }  // namespace framework
