@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/record_form.h"
+#include "framework/user_data.h"
 #include "platform/ui/controls.h"
 
 #include <QColor>
@@ -135,11 +136,13 @@ private:
     ui::PageControl* pageControl_ = nullptr;
 };
 
-// The main block of a program: creates the main form, then the data module (which outlives the
+// The main block of a program: enters the folder it works in (the user's data folder when the
+// desktop launcher started it), creates the main form, then the data module (which outlives the
 // form, whose grids show its queries), shows the window and runs the message loop.
 template <typename MainForm, typename DataModule>
 int runProgram(int argc, char** argv) {
     return ui::runApplication(argc, argv, [] {
+        if (!enterStartFolder()) return 1;
         std::optional<DataModule> dm;
         MainForm form;
         dm.emplace();

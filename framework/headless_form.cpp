@@ -7,24 +7,38 @@
 
 namespace framework {
 
+int runHeadless(const ProgramTraits& traits, ui::Dialogs& dialogs, const std::function<int(HeadlessForm&)>& action) {
+    ui::Dialogs& previous = ui::dialogs();
+    ui::setDialogs(&dialogs);
+    int status = 2;
+    {
+        DataModule dm(traits.hasLookupQuery);
+        HeadlessForm form(traits);
+        form.attachDataModule(dm);
+        try {
+            status = action(form);
+        } catch (const sys::Reported&) {
+            // already told
+        } catch (const sys::Error& e) {
+            dialogs.error(e.text());
+        } catch (const std::exception& e) {
+            dialogs.error(QString::fromUtf8(e.what()));
+        }
+    }
+    ui::setDialogs(&previous);
+    return status;
+}
+
 int runInTerminal(const ProgramTraits& traits, const std::function<int(HeadlessForm&)>& action) {
     ui::TerminalDialogs terminal;
-    ui::setDialogs(&terminal);
-    DataModule dm(traits.hasLookupQuery);
-    HeadlessForm form(traits);
-    form.attachDataModule(dm);
-    int status = 2;
-    try {
-        status = action(form);
-    } catch (const sys::Reported&) {
-        // already told
-    } catch (const sys::Error& e) {
-        terminal.error(e.text());
-    } catch (const std::exception& e) {
-        terminal.error(QString::fromUtf8(e.what()));
-    }
-    ui::setDialogs(nullptr);
-    return status;
+    return runHeadless(traits, terminal, action);
+}
+
+int rebuildCatalog(HeadlessForm& form, const QString& folder, const QString& database) {
+    form.setDefinitionFolder(folder);
+    form.dm().csq.setDatabase(database);
+    form.uqTst(3);
+    return form.rebuildProblems().isEmpty() ? 0 : 1;
 }
 
 }  // namespace framework

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace ui {
+class Dialogs;
+}
+
 namespace framework {
 
 class HeadlessForm : public RecordForm {
@@ -19,7 +23,16 @@ protected:
 };
 
 // Runs action on a headless form with the program's traits and its own data module, messages
-// and questions on the terminal. Returns action's status, or 2 after printing a failure.
+// and questions going to dialogs (the dialogs in use before come back afterwards). Returns
+// action's status, or 2 after telling a failure there.
+int runHeadless(const ProgramTraits& traits, ui::Dialogs& dialogs, const std::function<int(HeadlessForm&)>& action);
+
+// runHeadless with the messages and questions on the terminal.
 int runInTerminal(const ProgramTraits& traits, const std::function<int(HeadlessForm&)>& action);
+
+// Rebuilds the table catalog of the database file database from the definition files in folder:
+// 0 when every line was stored, 1 when some were refused (the form's rebuildProblems() lists
+// them); raises the failure that left the catalog as it was.
+int rebuildCatalog(HeadlessForm& form, const QString& folder, const QString& database);
 
 }  // namespace framework

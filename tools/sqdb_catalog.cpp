@@ -1,6 +1,7 @@
 // sqdb-catalog [DEFINITION-FOLDER]: rebuilds the table catalog (AAATBN, AAATST) of SQDB.DB in the
 // current directory from tbl.csv and tblstrc.csv, through the framework's own catalog rebuild.
 #include "framework/headless_form.h"
+#include "framework/user_data.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,9 +19,7 @@ int main(int argc, char** argv) {
     traits.name = QStringLiteral("sqdb-catalog");
     traits.rebuildClosing = QStringLiteral("ﾃｰﾌﾞﾙ作成を終了しました");
     return framework::runInTerminal(traits, [&](framework::HeadlessForm& form) {
-        form.setDefinitionFolder(args.size() == 2 ? args[1] : QStringLiteral(SHIPPED_CATALOG_DIR));
-        form.dm().csq.setDatabase(QDir::current().filePath(QStringLiteral("SQDB.DB")));
-        form.uqTst(3);
-        return form.rebuildProblems().isEmpty() ? 0 : 1;
+        return framework::rebuildCatalog(form, args.size() == 2 ? args[1] : framework::shippedCatalogFolder(),
+                                         QDir::current().filePath(QStringLiteral("SQDB.DB")));
     });
 }
