@@ -230,6 +230,18 @@ TEST_F(ForecastTest, ProfitIsTheRateOfTheWholeHundreds) {
     }
 }
 
+TEST_F(ForecastTest, TheCalculationUpdatesTheRowsItReadsNotEveryRowOfTheirNumber) {
+    exec(QStringLiteral("update AUYMM set ZG = 10000"));
+    // Another account's row under the example row's number, as a CSV read can bring it.
+    exec(QStringLiteral("insert into AUYYS values (1, 2, '2022/10', 7, null, null, null, 'other')"));
+    restart();
+    toForecast();
+    press(Qt::Key_Y, Qt::AltModifier);
+    const QStringList calculated = rows(QStringLiteral("select * from AUYYS where CNT = 1 order by rowid"));
+    EXPECT_EQ(calculated, (QStringList{"1|1|2022/10|10|1000|0|11000|繰越", "1|2|2022/10|7|<null>|<null>|<null>|other"}));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
 TEST_F(ForecastTest, ACalculationThatCannotFinishStoresNothing) {
     exec(QStringLiteral("insert into AUYYS (CNT, KID, MM, YUR) values (2, 1, '2022/11', 10), (3, 1, '2022/12', null)"));
     exec(QStringLiteral("update AUYMM set ZG = 1000"));
