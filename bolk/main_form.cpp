@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kFieldHeight = 31;
 constexpr int kPageWidth = 894;
-constexpr int kDelete = 46;
-constexpr int kNumberChars = 6;  // the width of a number column in characters  // the virtual-key code of Delete
+constexpr int kDelete = 46;      // the virtual-key code of Delete
+constexpr int kNumberChars = 11;  // a number column's width: the 11 characters of -2147483648
 
 }  // namespace
 
