@@ -122,7 +122,8 @@ void TMirtaF::copyHeaderToForecast() {
 }
 
 void TMirtaF::takeTypedAccount() {
-    if (!accountPending()) return;
+    // Before the first activation has filled the header there is no account to take.
+    if (!accountPending() || k01idE->text() == startupMarkerDesign()) return;
     db::Query& q = tdm().q4Z;
     if (!q.active()) {
         const QString keep = swh;
