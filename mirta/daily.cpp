@@ -5,6 +5,7 @@
 #include "platform/sys/checked.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/errors.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 
 #include <optional>
@@ -73,6 +74,7 @@ void TMirtaF::ud1P(int id) {
         }
         ud2PD(1);
         ud3PM(1);
+        shownAccount_ = k01idE->text();
         ud1P(3);
         return;
     case 2: {  // account sync from the account list's current row
@@ -94,25 +96,72 @@ void TMirtaF::ud1P(int id) {
         y02knmL->setCaption(k02knmL->caption());
         return;
     }
-    case 3: {  // balance lookup for the header month, copied into the forecast header
-        swh = accountFilter(account());
-        uq2M(1);
-        db::Query& m = tdm().q2M;
-        k04zgL->setCaption(m.locate(QStringLiteral("MM"), k03ymE->text()) ? m.asString(QStringLiteral("ZG"))
-                                                                            : QString());
-        y03ymE->setText(k03ymE->text());
-        y04zgL->setCaption(k04zgL->caption());
+    case 3:  // balance lookup for the header month, copied into the forecast header
+        recordBalance();
+        copyHeaderToForecast();
         return;
-    }
     default:
         return;
     }
+}
+
+void TMirtaF::recordBalance() {
+    swh = accountFilter(account());
+    uq2M(1);
+    db::Query& m = tdm().q2M;
+    k04zgL->setCaption(m.locate(QStringLiteral("MM"), k03ymE->text()) ? m.asString(QStringLiteral("ZG")) : QString());
+}
+
+void TMirtaF::copyHeaderToForecast() {
+    // The account goes with the month and balance, so the forecast header never pairs one
+    // account with another's balance after it was stepped on its own.
+    y01idE->setText(k01idE->text());
+    y02knmL->setCaption(k02knmL->caption());
+    y03ymE->setText(k03ymE->text());
+    y04zgL->setCaption(k04zgL->caption());
+}
+
+void TMirtaF::takeTypedAccount() {
+    // Before the first activation has filled the header there is no account to take.
+    if (!accountPending() || k01idE->text() == startupMarkerDesign()) return;
+    db::Query& q = tdm().q4Z;
+    if (!q.active()) {
+        const QString keep = swh;
+        uq4Z(1);
+        swh = keep;
+    }
+    if (q.recordCount() == 0) return;  // no account to show: the id stays as typed
+    const QString typed = k01idE->text();
+    const std::optional<std::int32_t> kid = sys::tryToInt(typed);
+    if (!kid || !q.locate(QStringLiteral("KID"), QString::number(*kid))) {
+        const QString text =
+            typed.trimmed().isEmpty()
+                ? QStringLiteral("口座IDを入力してください")
+                : QStringLiteral("口座ID「%1」の口座はありません。口座の一覧にある口座IDを入力してください").arg(typed);
+        ui::dialogs().message(text);
+        k01idE->setFocus();
+        throw sys::Reported(text);
+    }
+    // The emptied field makes the account sync take the name afresh.
+    k01idE->setText(QString());
+    ud1P(1);
+}
+
+bool TMirtaF::accountTaken() {
+    if (!accountPending()) return true;
+    ui::dialogs().message(QStringLiteral("口座IDが確定していません。口座IDの欄でEnterキーを押してから登録してください"));
+    k01idE->setFocus();
+    return false;
 }
 
 void TMirtaF::stepAccount(int key) {
     db::Query& q = tdm().q4Z;
     if (!q.active()) uq4Z(1);
     if (q.recordCount() == 0) return;
+    // A typed id that names an account is where the step starts from.
+    if (accountPending())
+        if (const std::optional<std::int32_t> kid = sys::tryToInt(k01idE->text()))
+            q.locate(QStringLiteral("KID"), QString::number(*kid));
     if (key == ui::vk::Up) {
         q.prior();
         if (q.bof()) q.last();
@@ -154,21 +203,20 @@ void TMirtaF::uc1Dt(int id) {
         const std::int32_t b0 = labelValue(k04zgL);
         const QString month = monthAfter(k03ymE->text());
         const std::int32_t kid = account();
-        stnm = QStringLiteral("AUYDD");
-        swh = QStringLiteral(" where KID = ") + QString::number(kid) +
-              QStringLiteral(" and DT like :p0 order by CNT ");
-        ucSql(1);
         std::int32_t r = b0;
         std::int32_t t = 0;
-        // The month's rows read in one pass, in the transaction of the updates that follow.
+        // The month's rows read in one pass, in the transaction of the updates that follow; each
+        // row is updated by its row id, since a CSV read can bring two rows one number.
         const auto number = [](const QString& text) { return text.isEmpty() ? 0 : sys::toInt(text); };
-        for (const QStringList& day : readColumns(sqw, {month + QStringLiteral("%")}, {"CNT", "UG", "NG", "HG"})) {
+        const QString select = QStringLiteral("select rowid as RID, UG, NG, HG from AUYDD where KID = ") +
+                               QString::number(kid) + QStringLiteral(" and DT like :p0 order by CNT, rowid");
+        for (const QStringList& day : readColumns(select, {month + QStringLiteral("%")}, {"RID", "UG", "NG", "HG"})) {
             const std::int32_t ug = number(day[1]);
             r = sys::sub(sys::add(sys::add(r, ug), number(day[2])), number(day[3]));
             t = sys::add(t, ug);
             sqw = QStringLiteral(" update AUYDD set ZG = ") + QString::number(r) + QStringLiteral(" , USG = ") +
                   QString::number(t) + QStringLiteral(" , UYR = ") + QString::number(ratio(t, b0)) +
-                  QStringLiteral(" where CNT = ") + QString::number(number(day[0])) + QStringLiteral("  ");
+                  QStringLiteral(" where rowid = ") + QString::number(day[0].toLongLong()) + QStringLiteral("  ");
             uexSql();
         }
         swh = accountFilter(kid);
@@ -183,6 +231,7 @@ void TMirtaF::uc1Dt(int id) {
 void TMirtaF::registerDaily() {
     const QString mode = k10ModL->caption();
     if (mode != QStringLiteral("新規") && mode != QStringLiteral("修正")) return;
+    if (!accountTaken()) return;
     if (!checkDateField(k13dtE)) return;
     uc1Dt(1);  // the stored balance, total and rate belong to the stored amounts
     const QString shown = k11cntL->caption();

@@ -40,24 +40,24 @@ void TMirtaF::uq3Y(int id) {
             // The rates, payouts and notes edited in the grid are stored before they are read.
             tdm().q3Y.post();
             forecastMonth_ = sys::formatMonth(h);
-            stnm = QStringLiteral("AUYYS");
-            swh = QStringLiteral(" where KID = ") + QString::number(kid) +
-                  QStringLiteral(" and MM > :p0 order by CNT ");
-            ucSql(1);
-            // The months after H read in one pass, in the transaction of the updates that follow.
-            const std::vector<QStringList> months =
-                readColumns(sqw, {forecastMonth_}, {"CNT", "KID", "YUR", "HG", "TYO"});
+            // An account stepped to without a whole forecast gets one first.
+            if (forecastRows(kid) < kForecastMonths) uq3Y(3);
+            // The months after H read in one pass, in the transaction of the updates that follow;
+            // each row is updated by its row id, since a CSV read can bring two rows one number.
+            const std::vector<QStringList> months = readColumns(
+                QStringLiteral("select rowid as RID, CNT, KID, YUR, HG, TYO from AUYYS where KID = ") +
+                    QString::number(kid) + QStringLiteral(" and MM > :p0 order by CNT, rowid"),
+                {forecastMonth_}, {"RID", "CNT", "KID", "YUR", "HG", "TYO"});
             sys::Month d = h + std::chrono::months(1);
             for (const QStringList& m : months) {
-                const QString& rate = m[2];
+                const QString& rate = m[3];
                 const std::int32_t yug = sys::mul(sys::toInt(rate), z / 100);
-                const QString& payout = m[3];
+                const QString& payout = m[4];
                 z = sys::sub(sys::add(z, yug), payout.isEmpty() ? 0 : sys::toInt(payout));
-                const QString cnt = QString::number(sys::toInt(m[0]));
-                toSlots(11, {cnt, m[1], sys::formatMonth(d), rate, QString::number(yug), payout,
-                             QString::number(z), m[4]});
+                toSlots(11, {m[1], m[2], sys::formatMonth(d), rate, QString::number(yug), payout,
+                             QString::number(z), m[5]});
                 stnm = QStringLiteral("AUYYS");
-                swh = QStringLiteral(" where CNT = ") + cnt;
+                swh = QStringLiteral(" where rowid = ") + QString::number(m[0].toLongLong());
                 ucSql(3);
                 uexSql();
                 d += std::chrono::months(1);
@@ -112,16 +112,48 @@ void TMirtaF::uq3Y(int id) {
     }
 }
 
+int TMirtaF::forecastRows(std::int32_t kid) {
+    const std::vector<QStringList> n =
+        readColumns(QStringLiteral("select count(*) as N from AUYYS where KID = ") + QString::number(kid) +
+                        QStringLiteral(" and MM > :p0"),
+                    {forecastMonth_}, {"N"});
+    return n.empty() ? 0 : n.front().front().toInt();
+}
+
 void TMirtaF::stepForecast(ui::Edit* e, int key) {
     if (e == y01idE) {
-        stepAccount(key);  // both headers follow the account list
+        // The account list in KID order, from the shown account on, wrapping at both ends; the
+        // record tab's account cursor stays where it is.
+        const bool up = key == ui::vk::Up;
+        const std::optional<std::int32_t> shown = sys::tryToInt(y01idE->text());
+        const QString order = up ? QStringLiteral(" order by KID desc limit 1") : QStringLiteral(" order by KID limit 1");
+        const QString from = QStringLiteral("select KID, KNAM from AUYKZL");
+        std::vector<QStringList> next;
+        if (shown)
+            next = readColumns(from + QStringLiteral(" where KID ") + (up ? QStringLiteral("< ") : QStringLiteral("> ")) +
+                                   QString::number(*shown) + order,
+                               {}, {"KID", "KNAM"});
+        if (next.empty()) next = readColumns(from + order, {}, {"KID", "KNAM"});
+        if (next.empty()) return;
+        y01idE->setText(next.front()[0]);
+        y02knmL->setCaption(next.front()[1]);
     } else {
         QString m = y03ymE->text();
         ucDtMM(m, key);
-        k03ymE->setText(m);
-        ud1P(3);  // the balance lookup copies the month and its balance back here
+        y03ymE->setText(m);
     }
-    uq3Y(3);
+    forecastBalance();
+    swh = accountFilter(forecastAccount());
+    uq3Y(1);
+}
+
+void TMirtaF::forecastBalance() {
+    // The first monthly row of the account and month in CNT order, as the record tab's lookup finds it.
+    const std::vector<QStringList> zg =
+        readColumns(QStringLiteral("select ZG from AUYMM where KID = ") + QString::number(forecastAccount()) +
+                        QStringLiteral(" and MM = :p0 order by CNT, rowid limit 1"),
+                    {y03ymE->text()}, {"ZG"});
+    y04zgL->setCaption(zg.empty() ? QString() : zg.front().front());
 }
 
 void TMirtaF::wireForecastTab() {

@@ -49,6 +49,10 @@ public:
     void uc2M();
     // Steps the record tab's account (Up the previous, Down the next, wrapping) and refreshes.
     void stepAccount(int key);
+    // An account id typed into k01idE, taken when the field is left: the header shows that
+    // account as a step to it would. An id that names no account is refused with a message
+    // (raises sys::Reported; the field keeps its text and the focus).
+    void takeTypedAccount();
     // The registrations of the daily, monthly and account panels (their register buttons).
     void registerDaily();
     void registerMonthly();
@@ -131,10 +135,26 @@ private:
     static std::int32_t labelValue(const ui::Label* l);
     // part * 100 div base (truncating toward zero), or 0 when base is 0; raises on overflow.
     static std::int32_t ratio(std::int32_t part, std::int32_t base);
-    // The forecast's top-up after the arrow keys stepped its account or month.
+    // Up or Down in the forecast's account or month field: the forecast header alone moves (the
+    // account, its name, the month and its month-end balance) and the grid shows the account's rows.
     void stepForecast(ui::Edit* e, int key);
+    // The number of the account's forecast rows after the month bound to the forecast filter.
+    int forecastRows(std::int32_t kid);
+
+    // The record tab's balance lookup: the monthly grid reopened on the account, standing on the
+    // row of the header month when there is one, whose balance k04zgL shows (else empty).
+    void recordBalance();
+    // The record tab's header (account, name, month, balance) into the forecast header.
+    void copyHeaderToForecast();
+    // The forecast header's month-end balance (y04zgL) looked up for its own account and month.
+    void forecastBalance();
+    // Whether k01idE holds an id the header has not taken up yet (typed and not yet left).
+    bool accountPending() const { return k01idE->text() != shownAccount_; }
+    // Refuses a registration while k01idE holds an id not taken up yet (after the message).
+    bool accountTaken();
 
     Tdm* tdm_ = nullptr;
+    QString shownAccount_;   // the account id the header refresh last showed
     QString forecastMonth_;  // the month bound to the forecast filter
 };
 

@@ -28,6 +28,7 @@ void TMirtaF::uc2M() {
 void TMirtaF::registerMonthly() {
     const QString mode = k30ModL->caption();
     if (mode != QStringLiteral("新規") && mode != QStringLiteral("修正")) return;
+    if (!accountTaken()) return;
     if (!checkMonthField(k33ymE)) return;
     uc2M();  // the stored balance and rate belong to the stored amounts
     const QString shown = k31cntL->caption();
@@ -45,8 +46,7 @@ void TMirtaF::registerMonthly() {
     if (m.recordCount() > 0) {
         k03ymE->setText(m.asString(QStringLiteral("MM")));
         k04zgL->setCaption(m.asString(QStringLiteral("ZG")));
-        y03ymE->setText(k03ymE->text());
-        y04zgL->setCaption(k04zgL->caption());
+        copyHeaderToForecast();
     }
     ud3PM(1);
     k33ymE->setFocus();

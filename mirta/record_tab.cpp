@@ -64,6 +64,7 @@ void TMirtaF::wireRecordTab() {
 
     // ---- header
     wireField(k01idE, {.hint = QStringLiteral(" ↑↓キーでIDが変わります "),
+                       .onExit = [this] { takeTypedAccount(); },
                        .escToTabs = true,
                        .onKey = [this](int key, int) {
                            if (!isStep(key)) return false;

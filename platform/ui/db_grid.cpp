@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace ui {
@@ -43,6 +44,10 @@ GridView::GridView(DbGrid& grid, db::Query& q, QWidget* parent)
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         rowColors.clear();
         applyWidths(true);
+        // A reopened query is shown from its first column again (a column chosen before, such as
+        // the memo column a key moved to, does not carry over).
+        preferredColumn = 0;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
         followQuery();
     });
     cursorListener_ = query.addCursorListener([this] { followQuery(); });

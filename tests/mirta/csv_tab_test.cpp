@@ -7,6 +7,7 @@
 
 using testsupport::MirtaTest;
 using testsupport::press;
+using testsupport::type;
 
 namespace {
 
@@ -88,6 +89,58 @@ TEST_F(CsvTabTest, AReadBringsTheRecordTabBackInStep) {
     EXPECT_EQ(form->tdm().q1D.asString(QStringLiteral("CNT")), QStringLiteral("6"));
     EXPECT_EQ(form->k01idE->text(), QStringLiteral("1"));
     EXPECT_EQ(form->k02knmL->caption(), QStringLiteral("XM01(仮)"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
+TEST_F(CsvTabTest, AReadLeavesThePanelsOfTheOtherTablesAlone) {
+    // Text typed into both panels of the record tab, then by Shift+Tab back to the account field.
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("k13dtE"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("100"));
+    for (int i = 0; i < 8 && focused() != QStringLiteral("k33ymE"); ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("k33ymE"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("50"));
+    for (int i = 0; i < 16 && focused() != QStringLiteral("k01idE"); ++i) press(Qt::Key_Backtab);
+    ASSERT_EQ(focused(), QStringLiteral("k01idE"));
+    toCsv();
+    QDir().mkpath(QStringLiteral("運用/CSV"));
+    struct Case {
+        Qt::Key read;
+        const char* file;
+        const char* lines;
+        const char* panels;  // k13dtE|k14ugE|k33ymE|k34ugE afterwards
+        const char* header;  // k01idE|k02knmL|k03ymE|k04zgL, the forecast header the same
+    };
+    const Case cases[] = {
+        {Qt::Key_H, "口座.CSV", "1,XM02,,,,,,,,,,,\r\n2,B,,,,,,,,,,,\r\n", "2022/10/11|100|2022/09|50", "1|XM02|2022/09|0"},
+        {Qt::Key_F, "予測.CSV", "1,1,2022/10,10,0,0,0,\r\n", "2022/10/11|100|2022/09|50", "1|XM02|2022/09|0"},
+        {Qt::Key_D, "月別.CSV", "1,1,2022/09,,0,0,5000,0,\r\n", "2022/10/11|100||", "1|XM02|2022/09|5000"},
+        {Qt::Key_B, "日別.CSV", "1,1,2022/10/11,,10000,,10000,,,\r\n", "|||", "1|XM02|2022/09|5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile f(QStringLiteral("運用/CSV/") + QString::fromUtf8(c.file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.lines);
+        f.close();
+        press(c.read, Qt::AltModifier);
+        EXPECT_EQ(QStringList({form->k13dtE->text(), form->k14ugE->text(), form->k33ymE->text(), form->k34ugE->text()})
+                      .join(QLatin1Char('|')),
+                  QString::fromUtf8(c.panels));
+        EXPECT_EQ(QStringList({form->k01idE->text(), form->k02knmL->caption(), form->k03ymE->text(),
+                               form->k04zgL->caption()})
+                      .join(QLatin1Char('|')),
+                  QString::fromUtf8(c.header));
+        EXPECT_EQ(QStringList({form->y01idE->text(), form->y02knmL->caption(), form->y03ymE->text(),
+                               form->y04zgL->caption()})
+                      .join(QLatin1Char('|')),
+                  QString::fromUtf8(c.header));
+    }
+    EXPECT_EQ(form->tdm().q1D.recordCount(), 1);
+    EXPECT_EQ(form->tdm().q2M.recordCount(), 1);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 

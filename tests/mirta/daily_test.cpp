@@ -5,6 +5,8 @@
 
 #include "platform/ui/keys.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 
 using testsupport::MirtaTest;
@@ -180,6 +182,31 @@ TEST_F(DailyTest, TheCorrectionPreviewFollowsTheNumberNotTheGridCursor) {
     EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("9200"));  // after row 1 (9000), not row 0
     press(Qt::Key_W, Qt::AltModifier);
     EXPECT_EQ(daily().mid(1), QStringList{"2|1|2022/11/01|200|<null>|<null>|10200|200|2|繰越"});
+    // The reload after the registration shows the grid from its first column again.
+    EXPECT_EQ(form->dg1D->selectedField(), QStringLiteral("DT"));
+    auto* view = qobject_cast<QAbstractScrollArea*>(form->dg1D->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(DailyTest, TheMonthRecalculationUpdatesTheRowsItReadsNotEveryRowOfTheirNumber) {
+    // A CSV read can bring rows that share a number, of one account and of another.
+    exec(QStringLiteral("insert into AUYDD values (2, 1, '2022/11/01', 100, null, null, null, null, null, 'a'), "
+                        "(2, 1, '2022/11/02', -50, 500, null, null, null, null, 'b'), "
+                        "(2, 2, '2022/11/05', 1, null, null, 555, 1, 0, 'other')"));
+    press(Qt::Key_Down);  // the one account again: the grid shows the new rows
+    toDate();
+    EXPECT_EQ(form->k13dtE->text(), QStringLiteral("2022/11/02"));
+    press(Qt::Key_Down);
+    amounts(QStringLiteral("30"), QString(), QString());
+    press(Qt::Key_Return);
+    EXPECT_EQ(rows(QStringLiteral("select * from AUYDD order by CNT, rowid")),
+              (QStringList{"1|1|2022/10/11|<null>|10000|<null>|9000|<null>|<null>|繰越",
+                           "2|1|2022/11/01|100|<null>|<null>|10100|100|1|a",
+                           "2|1|2022/11/02|-50|500|<null>|10550|50|0|b",
+                           "2|2|2022/11/05|1|<null>|<null>|555|1|0|other",
+                           "3|1|2022/11/03|30|<null>|<null>|10580|80|0|運用益"}));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
 TEST_F(DailyTest, RegistrationsThatCannotBeStoredKeepThePanelAndStoreNothing) {
@@ -283,6 +310,66 @@ TEST_F(MirtaTest, MonthSteppingLooksTheBalanceUp) {
     EXPECT_EQ(focused(), QStringLiteral("k01idE"));
     press(Qt::Key_Escape);
     EXPECT_EQ(focused(), QStringLiteral("pc"));
+}
+
+TEST_F(MirtaTest, ATypedAccountIdIsShownWhenLeftAndAnIdOfNoAccountIsRefused) {
+    exec(QStringLiteral("insert into AUYKZL (KID, KNAM) values (2, 'B口座')"));
+    exec(QStringLiteral("insert into AUYMM values (2, 2, '2022/10', 0, 0, 0, 700, 0, null)"));
+    exec(QStringLiteral("insert into AUYDD (CNT, KID, DT, ZG) values (2, 2, '2022/11/01', 700)"));
+    restart();
+    ASSERT_EQ(focused(), QStringLiteral("k01idE"));
+    const QStringList days = rows(QStringLiteral("select * from AUYDD order by CNT"));
+    struct Refusal {
+        const char* typed;
+        Qt::Key leave;
+        const char* told;
+    };
+    const Refusal refusals[] = {
+        {"9", Qt::Key_Return, "口座ID「9」の口座はありません。口座の一覧にある口座IDを入力してください"},
+        {"x", Qt::Key_Escape, "口座ID「x」の口座はありません。口座の一覧にある口座IDを入力してください"},
+        {"", Qt::Key_Return, "口座IDを入力してください"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.typed);
+        retype(QString::fromUtf8(r.typed));
+        if (!*r.typed) press(Qt::Key_Backspace);
+        dialogs.messages.clear();
+        press(r.leave);
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(r.told)});
+        EXPECT_EQ(focused(), QStringLiteral("k01idE"));
+        EXPECT_EQ(form->k01idE->text(), QString::fromUtf8(r.typed));
+        EXPECT_EQ(form->k02knmL->caption(), QStringLiteral("XM01(仮)"));
+        EXPECT_EQ(form->tdm().q1D.recordCount(), 1);
+    }
+    // A registration while the typed id is not taken stores nothing.
+    retype(QStringLiteral("2"));
+    dialogs.messages.clear();
+    press(Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(dialogs.messages,
+              QStringList{QStringLiteral("口座IDが確定していません。口座IDの欄でEnterキーを押してから登録してください")});
+    EXPECT_EQ(rows(QStringLiteral("select * from AUYDD order by CNT")), days);
+    EXPECT_EQ(focused(), QStringLiteral("k01idE"));
+
+    // Left, the typed account is shown as a step to it would show it; the next entry is its own.
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), QStringLiteral("k03ymE"));
+    EXPECT_EQ(QStringList({form->k01idE->text(), form->k02knmL->caption(), form->k03ymE->text(),
+                           form->k04zgL->caption(), form->y01idE->text(), form->y02knmL->caption()})
+                  .join(QLatin1Char('|')),
+              QStringLiteral("2|B口座|2022/10|700|2|B口座"));
+    EXPECT_EQ(form->tdm().q1D.recordCount(), 1);
+    EXPECT_EQ(form->tdm().q4Z.asString(QStringLiteral("KID")), QStringLiteral("2"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("k13dtE"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    type(QStringLiteral("30"));
+    press(Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(rows(QStringLiteral("select * from AUYDD where KID = 2 order by CNT")),
+              (QStringList{"2|2|2022/11/01|<null>|<null>|<null>|700|0|0|<null>",
+                           "3|2|2022/11/02|30|<null>|<null>|730|30|4|<null>"}));
+    EXPECT_EQ(rows(QStringLiteral("select * from AUYDD where KID <> 2 order by CNT")), days.mid(0, 1));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
 }  // namespace

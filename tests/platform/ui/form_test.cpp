@@ -724,8 +724,8 @@ TEST_F(FormTest, GridFollowsTheQueryCursor) {
     query.prior();
     EXPECT_EQ(view()->currentIndex().row(), 3);
     query.open();
-    EXPECT_EQ(view()->currentIndex(), view()->model()->index(0, 2)) << "reopened on the first row";
-    EXPECT_EQ(grid.selectedField(), QStringLiteral("qty"));
+    EXPECT_EQ(view()->currentIndex(), view()->model()->index(0, 0)) << "reopened on the first row and column";
+    EXPECT_EQ(grid.selectedField(), QStringLiteral("code"));
     EXPECT_THROW(grid.selectColumn(QStringLiteral("nothing")), sys::Error);
 }
 
