@@ -18,14 +18,14 @@ void TMirtaF::uq5C(int id) {
     // the table read starts anew.
     switch (id) {
     case 2:  // AUYDD: the record tab's daily grid
+        ud2PD(1);
         swh = accountFilter(account());
         uq1D(1);
-        ud2PD(1);
         return;
     case 4:  // AUYMM: the monthly grid and the month-end balances the two headers show
+        ud3PM(1);
         recordBalance();
         forecastBalance();
-        ud3PM(1);
         return;
     case 6:  // AUYYS: the forecast grid, once it has been opened
         if (tdm().q3Y.active()) {
