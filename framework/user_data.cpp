@@ -20,8 +20,9 @@ namespace {
 class QuietDialogs : public ui::Dialogs {
 public:
     explicit QuietDialogs(ui::Dialogs& shown) : shown_(shown) {}
+    using Dialogs::question;
     void message(const QString&) override {}
-    bool question(const QString& text) override { return shown_.question(text); }
+    bool question(const QString& text, ui::Answer preset) override { return shown_.question(text, preset); }
     void error(const QString& text) override { shown_.error(text); }
 
 private:
