@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/record_form.h"
+#include "platform/ui/chart_window.h"
 #include "platform/ui/controls.h"
 
 #include <QColor>
@@ -29,6 +30,17 @@ public:
     // The classic looks: the active tab's caption red, the others black; the current row yellow.
     static void drawTabCaption(bool active, ui::PageControl::TabCanvas& canvas);
     static QColor currentRowColor(bool currentRow);
+
+    // The chart of a tab (F9), its points read now; nothing for a tab without records to draw.
+    // The window title is set by openChart.
+    virtual std::optional<ui::ChartSpec> chartOfPage(int index);
+    // Opens the chart of the active tab: a tab without one ignores it, a chart without a point
+    // says so; the grids' pending edits are stored first.
+    void openChart();
+    // A field's hint followed by the mention of the chart key.
+    static QString withChartHint(const QString& hint);
+    // Where the chart window saves its pictures: グラフ beside the database file.
+    QString chartFolder() const;
 
 protected:
     // Creates a control and keeps it for the life of the form.
