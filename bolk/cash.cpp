@@ -105,7 +105,7 @@ void TBolkF::wireCashTab() {
 
     const QString dateHint = QStringLiteral("↑↓で日付が変わります");
     d12dtE->onEnter = [this, dateHint] {
-        fieldEnter(d12dtE, withChartHint(dateHint));
+        fieldEnter(d12dtE, dateHint);
         fillDate(d12dtE, tdm().qgg);
     };
     d12dtE->onExit = [this, dateHint] { fieldExit(d12dtE, dateHint); };

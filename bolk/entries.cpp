@@ -237,7 +237,7 @@ void TBolkF::wireEntriesTab() {
                }}});
 
     const QString idHint = QStringLiteral("↑↓ｷｰで口座が変わります");
-    a01idE->onEnter = [this, idHint] { fieldEnter(a01idE, withChartHint(idHint)); };
+    a01idE->onEnter = [this, idHint] { fieldEnter(a01idE, idHint); };
     a01idE->onExit = [this, idHint] { fieldExit(a01idE, idHint); };
     a01idE->onKeyDown = [this](int& key, int) {
         if (key == ui::vk::Enter) {

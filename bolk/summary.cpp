@@ -138,7 +138,7 @@ void TBolkF::wireSummaryTab() {
     for (const char* f : {"KNAM", "TYO"}) dg2->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
     const QString hint = QStringLiteral("↑↓ｷｰで日付が変わります");
     b01dtE->onEnter = [this, hint] {
-        fieldEnter(b01dtE, withChartHint(hint));
+        fieldEnter(b01dtE, hint);
         if (b01dtE->text().isEmpty()) {
             QString t;
             ucDt(t, 0, 0);

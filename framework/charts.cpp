@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QFileInfo>
+#include <QFont>
 
 namespace framework {
 
@@ -23,10 +24,28 @@ void EntryForm::openChart() {
     ui::ChartWindow::open(form_, *spec, chartFolder());
 }
 
-QString EntryForm::withChartHint(const QString& hint) {
-    const QString key = QStringLiteral("F9キー:グラフ");
-    return hint.isEmpty() ? key : hint + QStringLiteral("  ") + key;
+void EntryForm::markChartFields(std::initializer_list<ui::Edit*> fields) {
+    if (!hintLine_) return;
+    if (!chartKeyL_) {
+        // At the left end of the hint line, apart from the hint centred in it.
+        chartKeyL_ = make<ui::Label>(hintLine_->widget(), QStringLiteral("chartKeyL"), QStringLiteral("F9キー:グラフ"));
+        chartKeyL_->setFont(ui::programFont(17));
+        chartKeyL_->setBounds(8, 12, 130, 22);
+        chartKeyL_->setVisible(false);
+    }
+    for (ui::Edit* e : fields) {
+        e->onEnter = [this, enter = e->onEnter] {
+            if (enter) enter();
+            chartKeyL_->setVisible(chartKeyOn_ = true);
+        };
+        e->onExit = [this, exit = e->onExit] {
+            chartKeyL_->setVisible(chartKeyOn_ = false);
+            if (exit) exit();
+        };
+    }
 }
+
+bool EntryForm::chartKeyShown() const { return chartKeyOn_; }
 
 QString EntryForm::chartFolder() const {
     return QFileInfo(dm().csq.database()).absolutePath() + QStringLiteral("/グラフ");

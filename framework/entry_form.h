@@ -37,8 +37,8 @@ public:
     // Opens the chart of the active tab: a tab without one ignores it, a chart without a point
     // says so; the grids' pending edits are stored first.
     void openChart();
-    // A field's hint followed by the mention of the chart key.
-    static QString withChartHint(const QString& hint);
+    // Whether the hint line mentions the chart key now.
+    bool chartKeyShown() const;
     // Where the chart window saves its pictures: グラフ beside the database file.
     QString chartFolder() const;
 
@@ -60,6 +60,9 @@ protected:
     // The bottom panel whose caption shows the focused control's hint, and the page control that
     // Esc in a tab's first field returns to.
     void setHintLine(ui::Panel* p) { hintLine_ = p; }
+    // The first fields of the tabs with a chart: while one has the focus, the hint line mentions
+    // the chart key beside the field's own hint. Call after the fields are wired.
+    void markChartFields(std::initializer_list<ui::Edit*> fields);
     void setPageControl(ui::PageControl* p) { pageControl_ = p; }
     void showHint(const QString& hint);
 
@@ -144,6 +147,8 @@ private:
     static void setText(ui::Label* l, const QString& t) { l->setCaption(t); }
 
     ui::Panel* hintLine_ = nullptr;
+    ui::Label* chartKeyL_ = nullptr;  // the chart key's mention on the hint line
+    bool chartKeyOn_ = false;
     ui::PageControl* pageControl_ = nullptr;
 };
 

@@ -139,7 +139,7 @@ void TMirtaF::wireForecastTab() {
             return true;
         };
     };
-    wireField(y01idE, {.hint = withChartHint(QStringLiteral(" ↑↓キーでIDが変わります ")),
+    wireField(y01idE, {.hint = QStringLiteral(" ↑↓キーでIDが変わります "),
                        .onEnter =
                            [this] {
                                if (!tdm().q3Y.active()) uq3Y(3);

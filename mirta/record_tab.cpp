@@ -63,7 +63,7 @@ void TMirtaF::wireRecordTab() {
                }}});
 
     // ---- header
-    wireField(k01idE, {.hint = withChartHint(QStringLiteral(" ↑↓キーでIDが変わります ")),
+    wireField(k01idE, {.hint = QStringLiteral(" ↑↓キーでIDが変わります "),
                        .escToTabs = true,
                        .onKey = [this](int key, int) {
                            if (!isStep(key)) return false;

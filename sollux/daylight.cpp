@@ -269,7 +269,7 @@ void TSolluxF::wireDaylightTab() {
         bool escToTabs;
     };
     const std::vector<FieldRule> rules = {
-        {c12tkE, withChartHint(QString()), nullptr, true},
+        {c12tkE, QString(), nullptr, true},
         {c13idoE, QString(), nullptr, false},
         {c14kdoE, QString(), nullptr, false},
         {c25dtE, QStringLiteral("↑↓で日付が変わります"), nullptr, true},

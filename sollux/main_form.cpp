@@ -50,6 +50,7 @@ void TSolluxF::attach(Tdm& d) {
     dg2->setAlign(ui::Align::Client);
     wireWeatherTab();
     wireDaylightTab();
+    markChartFields({b12dtE, c12tkE});
 }
 
 QString TSolluxF::startupMarkerText() const { return c11cntL->caption(); }

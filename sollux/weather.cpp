@@ -157,7 +157,7 @@ void TSolluxF::wireWeatherTab() {
         int step;                // 0 none, 1 date, 2 whole number, 3 decimal, 4 weather
     };
     const std::vector<FieldRule> rules = {
-        {b12dtE, withChartHint(QStringLiteral("↑↓ｷｰで日付が変わります")), nullptr, 1},
+        {b12dtE, QStringLiteral("↑↓ｷｰで日付が変わります"), nullptr, 1},
         {b13tkE, QString(), "TNAM", 0},
         {b14onE, QString(), "ASON", 3},
         {b15siE, kNumberHint, "ASIT", 2},

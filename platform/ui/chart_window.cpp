@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QHideEvent>
 #include <QCursor>
 #include <QDate>
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
@@ -167,16 +169,17 @@ protected:
         e->accept();
     }
 
-    void reject() override { close(); }
-
-    void closeEvent(QCloseEvent* e) override {
+    // However the window goes (Esc, the close button, the program), the focus goes back to the
+    // control that had it when the chart was opened, once this window no longer blocks the form.
+    void hideEvent(QHideEvent* e) override {
         QToolTip::hideText();
-        QDialog::closeEvent(e);
-        // The focus goes back to the control that had it when the chart was opened.
-        if (previous_) {
-            previous_->window()->activateWindow();
-            previous_->setFocus(Qt::OtherFocusReason);
-        }
+        QDialog::hideEvent(e);
+        if (!e->spontaneous() && previous_)
+            QTimer::singleShot(0, previous_.data(), [w = previous_] {
+                if (!w) return;
+                w->window()->activateWindow();
+                w->setFocus(Qt::OtherFocusReason);
+            });
     }
 
 private:
@@ -198,7 +201,6 @@ private:
             auto* axis = new QDateTimeAxis;
             axis->setFormat(spec_.axis == ChartSpec::Axis::Months ? QStringLiteral("yyyy/MM")
                                                                    : QStringLiteral("yyyy/MM/dd"));
-            axis->setTickCount(7);
             double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
             for (const ChartSeries& s : spec_.series)
                 for (const QPointF& p : s.points) {
@@ -211,6 +213,8 @@ private:
                 hi += 15;
             }
             axis->setRange(dateOf(lo).startOfDay(), dateOf(hi).startOfDay());
+            // No more ticks than days, so that no date is written twice.
+            axis->setTickCount(int(std::clamp(hi - lo + 1, 2.0, 7.0)));
             x = axis;
         }
         x->setTitleText(spec_.xTitle);

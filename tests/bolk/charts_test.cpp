@@ -71,7 +71,7 @@ TEST_F(BolkTest, F9OnTheEntriesTabOpensItsChartAndEscReturns) {
     toTab(0, 1);
     ASSERT_EQ(focused(), QStringLiteral("a01idE"));
     testsupport::retype(QStringLiteral("1"));
-    EXPECT_TRUE(form->a0P->caption().contains(QStringLiteral("F9"))) << form->a0P->caption().toStdString();
+    EXPECT_TRUE(form->chartKeyShown());
     testsupport::press(Qt::Key_F9);
     ui::ChartWindow* chart = testsupport::waitForChartWindow();
     ASSERT_TRUE(chart);

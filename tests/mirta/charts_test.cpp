@@ -64,9 +64,9 @@ TEST_F(MirtaChartTest, PointsOfTheRecordAndForecastCharts) {
 TEST_F(MirtaChartTest, F9OpensTheChartCtrlSSavesItEscClosesIt) {
     fill();
     ASSERT_EQ(focused(), QStringLiteral("k01idE"));
-    // The first field's hint keeps its text and mentions the chart key after it.
-    EXPECT_TRUE(form->p1->caption().startsWith(QStringLiteral(" ↑↓キーでIDが変わります "))) << form->p1->caption().toStdString();
-    EXPECT_TRUE(form->p1->caption().contains(QStringLiteral("F9"))) << form->p1->caption().toStdString();
+    // The hint line keeps the first field's hint and mentions the chart key beside it.
+    EXPECT_EQ(form->p1->caption(), QStringLiteral(" ↑↓キーでIDが変わります "));
+    EXPECT_TRUE(form->chartKeyShown());
 
     testsupport::press(Qt::Key_F9);
     ui::ChartWindow* chart = testsupport::waitForChartWindow();
@@ -74,6 +74,7 @@ TEST_F(MirtaChartTest, F9OpensTheChartCtrlSSavesItEscClosesIt) {
     EXPECT_EQ(chart->widget()->windowTitle(), QStringLiteral("運用記録 グラフ"));
     EXPECT_FALSE(chart->spec().empty());
 
+    dialogs.messages.clear();
     testsupport::press(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs.messages.size(), 1) << errors();
     const QString folder = QDir::current().absoluteFilePath(QStringLiteral("グラフ"));
@@ -92,22 +93,31 @@ TEST_F(MirtaChartTest, F9OpensTheChartCtrlSSavesItEscClosesIt) {
     testsupport::press(Qt::Key_Escape);
     ASSERT_TRUE(testsupport::waitForChartClosed());
     EXPECT_TRUE(QTest::qWaitFor([this] { return focused() == QStringLiteral("k01idE"); })) << focused().toStdString();
+    EXPECT_TRUE(form->chartKeyShown());
+    // Leaving the field takes the mention away.
+    testsupport::press(Qt::Key_Return);
+    EXPECT_FALSE(form->chartKeyShown());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
 TEST_F(MirtaChartTest, F9OnATabWithoutAChartOrWithoutPoints) {
-    // The account list ignores F9.
-    form->pc->setActiveIndex(2);
-    form->z12znmE->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return focused() == QStringLiteral("z12znmE"); }));
+    // The account list ignores F9: from the record tab's first field through the tab strip.
+    dialogs.messages.clear();
+    testsupport::press(Qt::Key_Escape);
+    testsupport::press(Qt::Key_Right);
+    testsupport::press(Qt::Key_Right);
+    testsupport::press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("z12znmE"));
     testsupport::press(Qt::Key_F9);
     EXPECT_EQ(ui::ChartWindow::current(), nullptr);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // An account without month-end balances says there is nothing to draw.
     exec(QStringLiteral("delete from AUYMM; delete from AUYYS;"));
-    form->pc->setActiveIndex(0);
-    form->k01idE->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return focused() == QStringLiteral("k01idE"); }));
+    testsupport::press(Qt::Key_Escape);
+    testsupport::press(Qt::Key_Left);
+    testsupport::press(Qt::Key_Left);
+    testsupport::press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("k01idE"));
     testsupport::press(Qt::Key_F9);
     EXPECT_EQ(ui::ChartWindow::current(), nullptr);
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("グラフにする記録がありません")});

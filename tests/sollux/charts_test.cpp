@@ -56,8 +56,8 @@ TEST_F(SolluxTest, DaylightChartBesideTheComputedLength) {
 TEST_F(SolluxTest, F9OnTheWeatherTabOpensItsChartAndEscReturns) {
     restartWith(QString::fromUtf8(kWeather));
     ASSERT_EQ(focused(), QStringLiteral("b12dtE"));
-    EXPECT_TRUE(form->a0P->caption().startsWith(QStringLiteral("↑↓ｷｰで日付が変わります"))) << form->a0P->caption().toStdString();
-    EXPECT_TRUE(form->a0P->caption().contains(QStringLiteral("F9")));
+    EXPECT_EQ(form->a0P->caption(), QStringLiteral("↑↓ｷｰで日付が変わります"));
+    EXPECT_TRUE(form->chartKeyShown());
     testsupport::press(Qt::Key_F9);
     ui::ChartWindow* chart = testsupport::waitForChartWindow();
     ASSERT_TRUE(chart);
