@@ -113,11 +113,9 @@ TEST_F(MirtaChartTest, F9OnATabWithoutAChartOrWithoutPoints) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // An account without month-end balances says there is nothing to draw.
     exec(QStringLiteral("delete from AUYMM; delete from AUYYS;"));
-    testsupport::press(Qt::Key_Escape);
-    testsupport::press(Qt::Key_Left);
-    testsupport::press(Qt::Key_Left);
-    testsupport::press(Qt::Key_Tab);
-    ASSERT_EQ(focused(), QStringLiteral("k01idE"));
+    form->pc->setActiveIndex(0);
+    form->k01idE->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return focused() == QStringLiteral("k01idE"); }));
     testsupport::press(Qt::Key_F9);
     EXPECT_EQ(ui::ChartWindow::current(), nullptr);
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("グラフにする記録がありません")});
