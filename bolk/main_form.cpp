@@ -65,6 +65,7 @@ void TBolkF::attach(Tdm& d) {
     wireEntriesTab();
     wireSummaryTab();
     wireListTab();
+    markChartFields({d12dtE, a01idE, b01dtE});
     form_.setTabOrder({d12dtE, d13sgE, d14ngE, d15zgE, d16tyE, d17rgB, d01czgB, dg4, a01idE, a04rcB, a13dtE,
                        a14kbE, a15hgE, a16ugE, a17zgE, a18tyoE, a19rgB, dg1, b01dtE, b02skB, dg2, dg3, c1mwtB,
                        c2mrdB, c3lwtB, c4lrdB, c5zwtB, c6zrdB, c7wtB, c8rdB});

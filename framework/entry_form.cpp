@@ -15,6 +15,11 @@ EntryForm::EntryForm(ProgramTraits traits, const QString& formName, const QStrin
     : RecordForm(std::move(traits)), form_(formName, caption) {
     form_.onActivate = [this] { FormActivate(); };
     form_.onDeactivate = [this] { FormDeactivate(); };
+    form_.onKeyDown = [this](int& key, int shift) {
+        if (key != ui::vk::F9 || shift != ui::ssNone) return;
+        key = 0;
+        openChart();
+    };
 }
 
 EntryForm::~EntryForm() {

@@ -5,6 +5,7 @@
 
 #include "framework/record_form.h"
 #include "framework/user_data.h"
+#include "platform/ui/chart_window.h"
 #include "platform/ui/controls.h"
 
 #include <QColor>
@@ -31,6 +32,17 @@ public:
     static void drawTabCaption(bool active, ui::PageControl::TabCanvas& canvas);
     static QColor currentRowColor(bool currentRow);
 
+    // The chart of a tab (F9), its points read now; nothing for a tab without records to draw.
+    // The window title is set by openChart.
+    virtual std::optional<ui::ChartSpec> chartOfPage(int index);
+    // Opens the chart of the active tab: a tab without one ignores it, a chart without a point
+    // says so; the grids' pending edits are stored first.
+    void openChart();
+    // Whether the hint line mentions the chart key now.
+    bool chartKeyShown() const;
+    // Where the chart window saves its pictures: グラフ beside the database file.
+    QString chartFolder() const;
+
 protected:
     // Creates a control and keeps it for the life of the form.
     template <typename T, typename... Args>
@@ -49,6 +61,9 @@ protected:
     // The bottom panel whose caption shows the focused control's hint, and the page control that
     // Esc in a tab's first field returns to.
     void setHintLine(ui::Panel* p) { hintLine_ = p; }
+    // The first fields of the tabs with a chart: while one has the focus, the hint line mentions
+    // the chart key beside the field's own hint. Call after the fields are wired.
+    void markChartFields(std::initializer_list<ui::Edit*> fields);
     void setPageControl(ui::PageControl* p) { pageControl_ = p; }
     void showHint(const QString& hint);
 
@@ -133,6 +148,8 @@ private:
     static void setText(ui::Label* l, const QString& t) { l->setCaption(t); }
 
     ui::Panel* hintLine_ = nullptr;
+    ui::Label* chartKeyL_ = nullptr;  // the chart key's mention on the hint line
+    bool chartKeyOn_ = false;
     ui::PageControl* pageControl_ = nullptr;
 };
 

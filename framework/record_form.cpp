@@ -634,9 +634,14 @@ void RecordForm::seedTable(const TableSeed& t) {
 
 namespace {
 
-// The name of the index on columns (AUYDD_KID for AUYDD (KID, CNT)): see TableSeed::indexes.
-QString indexName(const QString& table, const QStringList& columns) {
-    return table + QLatin1Char('_') + columns.value(0);
+// The name of the index at of a table's list (AUYDD_KID for AUYDD (KID, CNT); AKZDTY_KID_DT for
+// AKZDTY (KID, DT, CNT) listed after AKZDTY (KID, CNT)): see TableSeed::indexes.
+QString indexName(const QString& table, const std::vector<QStringList>& all, std::size_t at) {
+    const QStringList& columns = all[at];
+    qsizetype k = 1;
+    auto sharesLead = [&](const QStringList& other) { return other.mid(0, k) == columns.mid(0, k); };
+    while (k < columns.size() && std::any_of(all.begin(), all.begin() + qsizetype(at), sharesLead)) ++k;
+    return table + QLatin1Char('_') + columns.mid(0, k).join(QLatin1Char('_'));
 }
 
 }  // namespace
@@ -646,8 +651,9 @@ QStringList RecordForm::makeIndexes(const QString& table) {
     QStringList made;
     for (const TableSeed& t : traits_.tables) {
         if (t.table != table) continue;
-        for (const QStringList& columns : t.indexes) {
-            const QString name = indexName(table, columns);
+        for (std::size_t at = 0; at < t.indexes.size(); ++at) {
+            const QStringList& columns = t.indexes[at];
+            const QString name = columns.isEmpty() ? table : indexName(table, t.indexes, at);
             try {
                 // The names come from the program's own list, yet they become statement text.
                 if (!isColumnName(table))

@@ -50,8 +50,9 @@ struct TableSeed {
     std::function<void()> refresh;  // the program's refresh step after the example row
     // The indexes made whenever the table is made sure of, each given by its columns in order.
     // An index is named after the table and its leading column: <table>_<first column>, so
-    // AUYDD_CNT is (CNT) and AUYDD_KID is (KID, CNT); two indexes of one table therefore lead
-    // with different columns. The table itself stays as the catalog makes it: files written by
+    // AUYDD_CNT is (CNT) and AUYDD_KID is (KID, CNT); one that leads with the same column as an
+    // index listed before it takes its next columns too, until its name differs (AKZDTY_KID_DT
+    // for (KID, DT, CNT) after (KID, CNT)). The table itself stays as the catalog makes it: files written by
     // other programs still read the same, and an index they do not know is invisible to them.
     std::vector<QStringList> indexes;
 };

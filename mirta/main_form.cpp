@@ -63,6 +63,7 @@ void TMirtaF::attach(Tdm& d) {
     wireRecordTab();
     wireForecastTab();
     wireAccountTab();
+    markChartFields({k01idE, y01idE});
     pc->onPageEnter = [this](int index) {
         ui::Control* first[] = {k01idE, y01idE, z12znmE, c3wtB};
         if (index >= 0 && index < 4) first[index]->setFocus();

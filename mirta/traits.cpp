@@ -16,11 +16,13 @@ framework::ProgramTraits programTraits() {
     // CNT), and by record number (MAX(CNT), where CNT = n); an account's month-end balance is
     // looked up by its month; the account list is read by its id.
     const std::vector<QStringList> records = {{"CNT"}, {"KID", "CNT"}};
+    // The charts find an account's last record of a span of months by (KID, MM, CNT).
+    const std::vector<QStringList> months = {{"CNT"}, {"KID", "CNT"}, {"KID", "MM", "CNT"}};
     t.tables = {
         {QStringLiteral("AUYDD"), 5, {"1", "1", "2022/10/11", "", "10000", "", "10000", "", "", "繰越"}, {}, records},
         {QStringLiteral("AUYMM"), 6, {"1", "1", "2022/09", "", "0", "0", "0", "0", "繰越"}, {},
-         {{"CNT"}, {"KID", "CNT"}, {"MM", "KID"}}},
-        {QStringLiteral("AUYYS"), 7, {"1", "1", "2022/10", "10", "0", "0", "0", "繰越"}, {}, records},
+         {{"CNT"}, {"KID", "CNT"}, {"MM", "KID"}, {"KID", "MM", "CNT"}}},
+        {QStringLiteral("AUYYS"), 7, {"1", "1", "2022/10", "10", "0", "0", "0", "繰越"}, {}, months},
         {QStringLiteral("AUYKZL"), 8,
          {"1", "XM01(仮)", "WMT(仮)", "400", "XMxxx", "MT4", "1xxx", "qzvw", "銀行名", "支店名", "普通", "1234..", "(仮)"},
          {},

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlite3-dev sqlite3
-          libgtest-dev fonts-ipafont-gothic libnova-dev)
+          libgtest-dev fonts-ipafont-gothic libnova-dev qt6-charts-dev
+          libqt6opengl6-dev)
 # The install test validates the desktop launchers; cpack -G DEB reads the libraries' packages
 # with dpkg-shlibdeps.
 PACKAGES+=(desktop-file-utils dpkg-dev)

@@ -50,6 +50,9 @@ public:
     // ATNHD: 1 reload, 2 insert, 3 update, 4 panel to slots, 5 next number.
     void uq2(int id);
 
+    // The charts of 天気 (0) and 日の出 (1).
+    std::optional<ui::ChartSpec> chartOfPage(int index) override;
+
     // ---- the CSV tab: 1 write ATNKI, 2 read ATNKI, 3 write ATNHD, 4 read ATNHD.
     void uq3CSV(int id);
 

@@ -267,6 +267,9 @@ public:
     Handler onActivate;
     // Runs each time the window stops being the active window.
     Handler onDeactivate;
+    // A key-down that no control of the window consumed (the edits, grids and tab strip pass on
+    // the keys they do not use).
+    KeyHandler onKeyDown;
 
     // The control that has the focus, or nullptr.
     Control* focusedControl() const;

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
@@ -115,6 +116,15 @@ protected:
         if (e->type() == QEvent::WindowActivate && form_.onActivate) guarded(form_.onActivate);
         if (e->type() == QEvent::WindowDeactivate && form_.onDeactivate) guarded(form_.onDeactivate);
         return QWidget::event(e);
+    }
+
+    // A key no control took comes up to the window.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (detail::deliverKey(form_.onKeyDown, e)) {
+            e->accept();
+            return;
+        }
+        QWidget::keyPressEvent(e);
     }
 
     void closeEvent(QCloseEvent* e) override {

@@ -1,0 +1,87 @@
+// Bolk's charts: the cash balance and an account's balance over time, and the last summary's
+// balances per account, grouped by their group code.
+#include "bolk/bolk_form.h"
+
+#include "framework/chart_points.h"
+
+#include <map>
+
+namespace bolk {
+
+namespace {
+
+// Accounts drawn one bar each; a summary of more is drawn as its groups' subtotals.
+constexpr int kSummaryBars = 500;
+
+// The balance line of a record table: the balance after the last entry of each span of dates.
+ui::ChartSpec balanceChart(db::Connection& c, framework::SeriesQuery q) {
+    q.columns = {QStringLiteral("ZG")};
+    ui::ChartSpec spec;
+    spec.axis = ui::ChartSpec::Axis::Days;
+    spec.xTitle = QStringLiteral("日付");
+    spec.yTitle = QStringLiteral("残高 (円)");
+    ui::ChartSeries balance{QStringLiteral("残高"), ui::ChartSeries::Style::Line, false, {}};
+    for (const framework::SeriesRow& r : framework::readSeries(c, q))
+        if (const std::optional<double> z = framework::numberOf(r.values.value(0)))
+            balance.points.emplace_back(framework::chartDay(r.date), *z);
+    spec.series = {balance};
+    return spec;
+}
+
+}  // namespace
+
+std::optional<ui::ChartSpec> TBolkF::chartOfPage(int index) {
+    switch (index) {
+    case 0:  // the cash book
+        return balanceChart(dm().csq, {.table = QStringLiteral("AKZGIO")});
+    case 1:  // the account shown in the entries tab
+        return balanceChart(dm().csq, {.table = QStringLiteral("AKZDTY"),
+                                       .filter = QStringLiteral("KID = :p0"),
+                                       .params = {a01idE->text().trimmed()}});
+    case 2: {
+        // The rows of the last summary in the order written (group, then account): the accounts'
+        // rows, or the groups' subtotal rows when there are too many accounts to draw.
+        const QString account = QStringLiteral("not (KID = 99 and KNAM in ('SD計', '合計'))");
+        db::Statement rows = dm().csq.prepare(
+            QStringLiteral("with n(c) as (select count(*) from (select 1 from LKSZ where %1 limit %2)) "
+                           "select * from (select SD, KNAM, ZG, KID from LKSZ, n where c <= %3 and %1 order by LKSZ.rowid) "
+                           "union all select * from (select SD, KNAM, ZG, KID from LKSZ, n where c > %3 and KID = 99 "
+                           "and KNAM = 'SD計' order by LKSZ.rowid limit 5000)")
+                .arg(account)
+                .arg(kSummaryBars + 1)
+                .arg(kSummaryBars));
+        auto text = [&rows](int col) {
+            const std::string_view t = rows.text(col);
+            return QString::fromUtf8(t.data(), qsizetype(t.size()));
+        };
+        ui::ChartSpec spec;
+        spec.axis = ui::ChartSpec::Axis::Categories;
+        spec.xTitle = QStringLiteral("口座");
+        spec.yTitle = QStringLiteral("残高 (円)");
+        // One bar series a group, so that each group has its colour and its name in the legend.
+        std::map<QString, std::size_t> groups;
+        while (rows.next()) {
+            const QString sd = text(0);
+            const std::optional<double> z = framework::numberOf(text(2));
+            const bool subtotal = text(1) == QStringLiteral("SD計");
+            if (!z) continue;
+            auto [at, added] = groups.emplace(sd, spec.series.size());
+            if (added)
+                spec.series.push_back({sd.isEmpty() ? QStringLiteral("グループなし") : QStringLiteral("グループ %1").arg(sd),
+                                       ui::ChartSeries::Style::Bars, false, {}});
+            spec.series[at->second].points.emplace_back(double(spec.categories.size()), *z);
+            // Category names must differ: a name met before (or none) takes the account id.
+            QString name = subtotal ? QStringLiteral("グループ %1 計").arg(sd) : text(1).trimmed();
+            if (name.isEmpty() || spec.categories.contains(name))
+                name = QStringLiteral("%1 (口座 %2)").arg(name, text(3));
+            for (int n = 2; spec.categories.contains(name); ++n) name = QStringLiteral("%1 (%2)").arg(name).arg(n);
+            spec.categories << name;
+        }
+        return spec;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace bolk

@@ -1,0 +1,86 @@
+// Sollux's charts: the temperatures of each day and the day length recorded beside the computed
+// one, from small tables (a day without a reading, a place in polar night and in polar day);
+// the weather chart through F9 and Esc; each chart rendered.
+#include "tests/sollux/sollux_fixture.h"
+#include "tests/support/chart_rows.h"
+
+#include "platform/sys/sun.h"
+
+#include <QDir>
+#include <QTest>
+
+using testsupport::SolluxTest;
+using testsupport::chartRows;
+
+namespace {
+
+const char* kWeather =
+    "delete from ATNKI;"
+    "insert into ATNKI (CNT, DT, ASON, SLON, SHON) values (1, '2022/10/01', '21.5', 12, 20),"
+    " (2, '2022/10/02', '', NULL, 22), (3, '2022/10/04', '19.0', 9, 18), (4, '2022/10/04', '19.5', 10, 17)";
+
+TEST_F(SolluxTest, WeatherChartLeavesOutWhatWasNotRead) {
+    restartWith(QString::fromUtf8(kWeather));
+    const std::optional<ui::ChartSpec> spec = form->chartOfPage(0);
+    ASSERT_TRUE(spec);
+    // 10/02 has no lowest and no room temperature; 10/03 has no record; of 10/04's two records
+    // the later one counts.
+    EXPECT_EQ(chartRows(*spec),
+              (QStringList{"最低気温 2022/10/01 12.0", "最低気温 2022/10/04 10.0", "最高気温 2022/10/01 20.0",
+                           "最高気温 2022/10/02 22.0", "最高気温 2022/10/04 17.0", "室温 2022/10/01 21.5",
+                           "室温 2022/10/04 19.5"}));
+    EXPECT_FALSE(form->chartOfPage(2));
+}
+
+TEST_F(SolluxTest, DaylightChartBesideTheComputedLength) {
+    // Tokyo, Longyearbyen in December (polar night) and in June (polar day), and a place that
+    // cannot be read.
+    restartWith(QStringLiteral(
+        "delete from ATNHD;"
+        "insert into ATNHD (CNT, TNAM, IDO, KDO, DT, NTS) values"
+        " (1, '東京', '35.68123', '139.76712', '2022/10/05', 42756),"
+        " (2, 'ロングイェールビーン', '78.22', '15.65', '2022/12/21', 0),"
+        " (3, 'ロングイェールビーン', '78.22', '15.65', '2023/06/21', 86400),"
+        " (4, '?', 'abc', '139', '2023/06/22', NULL)"));
+    const std::optional<ui::ChartSpec> spec = form->chartOfPage(1);
+    ASSERT_TRUE(spec);
+    const std::optional<int> tokyo =
+        sys::sunDay(35.68123, 139.76712, std::chrono::year(2022) / std::chrono::October / std::chrono::day(5)).daylight();
+    ASSERT_TRUE(tokyo);
+    EXPECT_EQ(chartRows(*spec),
+              (QStringList{"記録した日長 2022/10/05 11.88", "記録した日長 2022/12/21 0.00", "記録した日長 2023/06/21 24.00",
+                           QStringLiteral("計算した日長 2022/10/05 %1").arg(*tokyo / 3600.0, 0, 'f', 2),
+                           "計算した日長 2022/12/21 0.00", "計算した日長 2023/06/21 24.00"}));
+}
+
+TEST_F(SolluxTest, F9OnTheWeatherTabOpensItsChartAndEscReturns) {
+    restartWith(QString::fromUtf8(kWeather));
+    ASSERT_EQ(focused(), QStringLiteral("b12dtE"));
+    EXPECT_EQ(form->a0P->caption(), QStringLiteral("↑↓ｷｰで日付が変わります"));
+    EXPECT_TRUE(form->chartKeyShown());
+    testsupport::press(Qt::Key_F9);
+    ui::ChartWindow* chart = testsupport::waitForChartWindow();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->widget()->windowTitle(), QStringLiteral("天気 グラフ"));
+    testsupport::press(Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::waitForChartClosed());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return focused() == QStringLiteral("b12dtE"); })) << focused().toStdString();
+}
+
+TEST_F(SolluxTest, RenderCharts) {
+    restartWith(QString::fromUtf8(kWeather));
+    const QString out = QStringLiteral(SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (int tab : {0, 1}) {
+        std::optional<ui::ChartSpec> spec = form->chartOfPage(tab);
+        ASSERT_TRUE(spec);
+        spec->title = form->pc->pageCaption(tab) + QStringLiteral(" グラフ");
+        ui::ChartWindow* chart = ui::ChartWindow::open(form->window(), *spec, QString());
+        ASSERT_TRUE(testsupport::waitForChartWindow());
+        EXPECT_TRUE(testsupport::renderToPng(chart->widget(), QDir(out).filePath(QStringLiteral("sollux-chart-%1.png").arg(tab + 1))));
+        chart->widget()->close();
+        ASSERT_TRUE(testsupport::waitForChartClosed());
+    }
+}
+
+}  // namespace
