@@ -21,7 +21,8 @@ int runInTerminal(const ProgramTraits& traits, const std::function<int(HeadlessF
     } catch (const sys::Error& e) {
         terminal.error(e.text());
     } catch (const std::exception& e) {
-        terminal.error(QString::fromUtf8(e.what()));
+        terminal.error(QStringLiteral("思いがけない誤りで処理を中止しました。もう一度実行してください\n詳細: ") +
+                       QString::fromUtf8(e.what()));
     }
     ui::setDialogs(nullptr);
     return status;

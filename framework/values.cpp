@@ -4,6 +4,7 @@
 
 #include "platform/sys/checked.h"
 #include "platform/sys/errors.h"
+#include "platform/sys/messages.h"
 
 namespace framework {
 
@@ -75,11 +76,8 @@ Converted convertValue(const QString& text, int kind, int len, const QString& co
     case 3:  // a whole number within 32 bits
         if (text.isEmpty()) return {QStringLiteral("NULL"), db::Value::null()};
         if (kind == 3 ? !isWholeNumber(text) : !isNumber(text))
-            throw sys::ConversionError(
-                QStringLiteral("'%1' is not a valid %2 for column %3")
-                    .arg(text, kind == 3 ? QStringLiteral("whole number") : QStringLiteral("number"),
-                         column.isEmpty() ? QStringLiteral("(unnamed)") : column));
-        if (kind == 3) return {text, db::Value::of(static_cast<std::int64_t>(sys::toInt(text)))};
+            throw kind == 3 ? sys::msg::notWhole(text, column) : sys::msg::notNumber(text, column);
+        if (kind == 3) return {text, db::Value::of(static_cast<std::int64_t>(sys::toInt(text, column)))};
         return {text, numberValue(unblank(text))};
     case 2: {  // a text, cut and quoted
         if (text.isEmpty()) return {QStringLiteral("NULL"), db::Value::null()};

@@ -52,17 +52,22 @@ void showError(const QString& text) noexcept {
 
 }  // namespace detail
 
-void guarded(const std::function<void()>& f) {
+void guarded(const std::function<void()>& f, const QString& subject) {
+    const QString unexpected = QStringLiteral("思いがけない誤りで処理を中止しました。もう一度実行してください");
     try {
         f();
     } catch (const sys::Reported&) {
         // already told in its own message box
-    } catch (const sys::Error& e) {
+    } catch (sys::Error& e) {
+        // A refused text or an overflow is about the field whose event ran, unless it says which.
+        if (e.subject().isEmpty() && !subject.isEmpty() &&
+            (dynamic_cast<sys::ConversionError*>(&e) || dynamic_cast<sys::OverflowError*>(&e)))
+            e.setSubject(subject);
         detail::showError(e.text());
     } catch (const std::exception& e) {
-        detail::showError(QString::fromUtf8(e.what()));
+        detail::showError(unexpected + QStringLiteral("\n詳細: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        detail::showError(QStringLiteral("An unexpected error ended the operation."));
+        detail::showError(unexpected);
     }
 }
 
@@ -93,6 +98,7 @@ QFont programFont(int px) {
 namespace detail {
 
 void applyInputMode(QWidget* w, InputMode m) {
+    // Unchanged and half-width katakana both leave the input method to the user.
     if (m == InputMode::Closed) {
         w->setAttribute(Qt::WA_InputMethodEnabled, false);
         w->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
@@ -103,15 +109,17 @@ void applyInputMode(QWidget* w, InputMode m) {
     if (w->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 
-bool deliverKey(const KeyHandler& handler, QKeyEvent* e) {
+bool deliverKey(const KeyHandler& handler, QKeyEvent* e, const QString& subject) {
     int key = virtualKey(e->key());
     if (!handler || key == 0) return false;
     const int shift = shiftState(e->modifiers());
     bool failed = true;
-    guarded([&] {
-        handler(key, shift);
-        failed = false;
-    });
+    guarded(
+        [&] {
+            handler(key, shift);
+            failed = false;
+        },
+        subject);
     // A handler that failed ends the key's processing, as if it had consumed it.
     return failed || key == 0;
 }
@@ -145,7 +153,7 @@ EditWidget::EditWidget(Edit& owner, QWidget* parent) : QLineEdit(parent), owner_
 }
 
 void EditWidget::keyPressEvent(QKeyEvent* e) {
-    if (deliverKey(owner_.onKeyDown, e)) {
+    if (deliverKey(owner_.onKeyDown, e, owner_.title())) {
         e->accept();
         return;
     }

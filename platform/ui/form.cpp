@@ -185,7 +185,7 @@ struct Form::Impl {
 
     static void exit(Control& c) {
         if (auto* edit = dynamic_cast<Edit*>(&c)) {
-            if (edit->onExit) guarded(edit->onExit);
+            if (edit->onExit) guarded(edit->onExit, edit->title());
         } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {
             if (auto* view = dynamic_cast<detail::GridView*>(grid->widget())) view->storePending();
             if (grid->onExit) guarded(grid->onExit);
@@ -194,7 +194,7 @@ struct Form::Impl {
 
     static void enter(Control& c) {
         if (auto* edit = dynamic_cast<Edit*>(&c)) {
-            if (edit->onEnter) guarded(edit->onEnter);
+            if (edit->onEnter) guarded(edit->onEnter, edit->title());
         } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {
             if (grid->onEnter) guarded(grid->onEnter);
         }

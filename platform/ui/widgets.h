@@ -46,7 +46,7 @@ class EditWidget : public QLineEdit {
 public:
     // An edit on the window colour whose keys go to owner's handler first.
     EditWidget(Edit& owner, QWidget* parent);
-    InputMode mode = InputMode::HalfKatakana;
+    InputMode mode = InputMode::Unchanged;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -119,6 +119,7 @@ public:
     db::QueryModel* model;
     std::map<int, QColor> rowColors;
     QHash<QString, InputMode> modes;  // by lower-case field name
+    InputMode defaultMode = InputMode::Unchanged;
     QSet<QString> masked;             // lower-case names of fields shown masked
     int preferredColumn = 0;
 
@@ -164,6 +165,6 @@ void showError(const QString& text) noexcept;
 // Applies an input mode to a line edit: closed turns the input method off.
 void applyInputMode(QWidget* w, InputMode m);
 // Delivers a key press to a key-down handler; true when the handler consumed it.
-bool deliverKey(const KeyHandler& handler, QKeyEvent* e);
+bool deliverKey(const KeyHandler& handler, QKeyEvent* e, const QString& subject = QString());
 
 }  // namespace ui::detail

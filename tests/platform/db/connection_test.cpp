@@ -151,9 +151,12 @@ TEST_P(ExecuteError, CarriesCodeMessageAndStatement) {
         EXPECT_EQ(e.code(), c.code);
         EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         EXPECT_EQ(e.statement(), sql);
-        if (!sql.trimmed().isEmpty()) {
-            EXPECT_EQ(e.text(), QStringLiteral("%1 [statement: %2]").arg(e.message(), sql.simplified()));
-        }
+        // A first line in words a user can act on; SQLite's own message as the detail; the
+        // statement kept for the program but not shown.
+        EXPECT_TRUE(e.text().contains(QStringLiteral("test.db"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().endsWith(QStringLiteral("\n詳細: ") + e.message())) << e.text().toStdString();
+        EXPECT_EQ(e.text().count(QLatin1Char('\n')), 1) << e.text().toStdString();
+        if (!sql.trimmed().isEmpty()) EXPECT_FALSE(e.text().contains(sql.simplified())) << e.text().toStdString();
         EXPECT_EQ(QString::fromUtf8(e.what()), e.text());
     }
 }
@@ -161,13 +164,13 @@ TEST_P(ExecuteError, CarriesCodeMessageAndStatement) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExecuteError, ::testing::ValuesIn(errorCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(DbTest, ErrorTextShowsAMultiLineStatementOnOneLine) {
+TEST_F(DbTest, ErrorTextSaysWhatToDoAndKeepsTheStatementApart) {
     try {
         conn.execute(QStringLiteral("SELECT *\n  FROM nope\n WHERE 1"));
         FAIL();
     } catch (const db::DatabaseError& e) {
-        EXPECT_EQ(e.text(),
-                  QStringLiteral("no such table: nope [statement: SELECT * FROM nope WHERE 1]"));
+        EXPECT_EQ(e.text(), QStringLiteral("test.db の処理ができませんでした。もう一度実行し、直らなければ test.db を確認してください\n"
+                                           "詳細: no such table: nope"));
         EXPECT_EQ(e.statement(), QStringLiteral("SELECT *\n  FROM nope\n WHERE 1"));
     }
 }

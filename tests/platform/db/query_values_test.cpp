@@ -78,11 +78,11 @@ const IntegerCase integerCases[] = {
     {"Min", "-2147483648", -2147483647 - 1, nullptr},
     {"TextDigits", "'0042'", 42, nullptr},
     {"TextWithBlanks", "' 12 '", 12, nullptr},
-    {"AboveMax", "2147483648", 0, "'2147483648' is not a valid integer"},
-    {"BelowMin", "-2147483649", 0, "'-2147483649' is not a valid integer"},
-    {"Real", "21.0", 0, "'21.0' is not a valid integer"},
-    {"Letters", "'abc'", 0, "'abc' is not a valid integer"},
-    {"FullWidthDigits", "'１２'", 0, "'１２' is not a valid integer"},
+    {"AboveMax", "2147483648", 0, "値が大きすぎます (-2147483648 から 2147483647)。範囲内の値に直してください"},
+    {"BelowMin", "-2147483649", 0, "値が大きすぎます (-2147483648 から 2147483647)。範囲内の値に直してください"},
+    {"Real", "21.0", 0, "21.0 は整数ではありません。半角の数字で入力してください"},
+    {"Letters", "'abc'", 0, "abc は整数ではありません。半角の数字で入力してください"},
+    {"FullWidthDigits", "'１２'", 0, "１２ は整数ではありません。半角の数字で入力してください"},
 };
 
 class AsInteger : public ::testing::TestWithParam<IntegerCase>, protected dbtest::OpenDatabase {};
