@@ -75,9 +75,9 @@ Converted convertValue(const QString& text, int kind, int len, const QString& co
     case 1:  // a number of any kind
     case 3:  // a whole number within 32 bits
         if (text.isEmpty()) return {QStringLiteral("NULL"), db::Value::null()};
-        if (kind == 3 ? !isWholeNumber(text) : !isNumber(text))
-            throw kind == 3 ? sys::msg::notWhole(text, column) : sys::msg::notNumber(text, column);
+        // toInt tells digits beyond the 32-bit range from a text that is no number.
         if (kind == 3) return {text, db::Value::of(static_cast<std::int64_t>(sys::toInt(text, column)))};
+        if (!isNumber(text)) throw sys::msg::notNumber(text, column);
         return {text, numberValue(unblank(text))};
     case 2: {  // a text, cut and quoted
         if (text.isEmpty()) return {QStringLiteral("NULL"), db::Value::null()};

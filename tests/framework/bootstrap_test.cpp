@@ -226,7 +226,7 @@ TEST_F(FrameworkTest, StartupFailureNamesWhatFailed) {
              makeCatalog({QStringLiteral("12:ATNHD")}, {QStringLiteral("12:CNT:Integer::5")});
              exec(QStringLiteral("alter table AAATBN drop column TBID"));
          },
-         table, QStringLiteral("AAATBN"), false},
+         table, QStringLiteral("TBID"), false},
         {"a refresh step",
          [this] {
              framework::ProgramTraits t = seededTraits(nullptr);

@@ -130,8 +130,8 @@ const ErrorCase errorCases[] = {
     {"BadStatement", "SELEC 1", SQLITE_ERROR, "near \"SELEC\": syntax error"},
     {"UnknownTable", "SELECT * FROM nope", SQLITE_ERROR, "no such table: nope"},
     {"UnknownColumn", "SELECT nope FROM t", SQLITE_ERROR, "no such column: nope"},
-    {"EmptyStatement", "", SQLITE_MISUSE, "The statement is empty"},
-    {"BlankStatement", "  \n\t ", SQLITE_MISUSE, "The statement is empty"},
+    {"EmptyStatement", "", SQLITE_MISUSE, "実行する文がありません"},
+    {"BlankStatement", "  \n\t ", SQLITE_MISUSE, "実行する文がありません"},
     {"DuplicateKey", "INSERT INTO t VALUES (1)", SQLITE_CONSTRAINT,
      "UNIQUE constraint failed: t.k"},
     {"SecondStatementFails", "INSERT INTO t VALUES (2); INSERT INTO nope VALUES (1)", SQLITE_ERROR,
@@ -153,10 +153,13 @@ TEST_P(ExecuteError, CarriesCodeMessageAndStatement) {
         EXPECT_EQ(e.statement(), sql);
         // A first line in words a user can act on; SQLite's own message as the detail; the
         // statement kept for the program but not shown.
-        EXPECT_TRUE(e.text().contains(QStringLiteral("test.db"))) << e.text().toStdString();
-        EXPECT_TRUE(e.text().endsWith(QStringLiteral("\n詳細: ") + e.message())) << e.text().toStdString();
-        EXPECT_EQ(e.text().count(QLatin1Char('\n')), 1) << e.text().toStdString();
-        if (!sql.trimmed().isEmpty()) EXPECT_FALSE(e.text().contains(sql.simplified())) << e.text().toStdString();
+        const QStringList lines = e.text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("してください"))) << e.text().toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("詳細: ") + e.message());
+        if (!sql.trimmed().isEmpty()) {
+            EXPECT_FALSE(e.text().contains(sql.simplified())) << e.text().toStdString();
+        }
         EXPECT_EQ(QString::fromUtf8(e.what()), e.text());
     }
 }
@@ -189,7 +192,7 @@ TEST(ConnectionClosed, RaisesDatabaseIsNotOpen) {
         conn.execute(QStringLiteral("SELECT 1"));
         FAIL();
     } catch (const db::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Database is not open"));
+        EXPECT_EQ(e.message(), QStringLiteral("データベースが開いていません"));
         EXPECT_EQ(e.statement(), QStringLiteral("SELECT 1"));
     }
     EXPECT_THROW(conn.prepare(QStringLiteral("SELECT 1")), db::DatabaseError);

@@ -430,7 +430,7 @@ TEST_F(FormTest, FailingClickShowsTheErrorAndTheWindowStaysUsable) {
     show();
     code.setFocus();
     ASSERT_TRUE(testsupport::typeKey(Qt::Key_R, Qt::AltModifier));
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("登録できません")});
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("思いがけない誤りで処理を中止しました。もう一度実行してください\n詳細: 登録できません")});
     ASSERT_TRUE(testsupport::typeText(QStringLiteral("12")));
     EXPECT_EQ(code.text(), QStringLiteral("12"));
 }
