@@ -17,7 +17,7 @@ const QString kOrder = QStringLiteral(" order by CNT ");
 
 void TBolkF::uc5Zg() {
     const std::int32_t p = previousBalance(tdm().qgg, d10modL->caption(), d11cntL->caption());
-    auto amount = [](ui::Edit* e) { return e->text().isEmpty() ? 0 : sys::toInt(e->text()); };
+    auto amount = [](ui::Edit* e) { return e->text().isEmpty() ? 0 : sys::toInt(e->text(), e->title()); };
     d15zgE->setText(QString::number(sys::add(sys::sub(p, amount(d13sgE)), amount(d14ngE))));
     cashBalance_ = Balance::Due;
 }
@@ -92,7 +92,6 @@ void TBolkF::uq4(int id) {
 
 void TBolkF::wireCashTab() {
     dg4->setColumns({{"DT", "日付"}, {"SG", "出金額"}, {"NG", "入金額"}, {"ZG", "残高"}, {"TYO", "摘要"}, {"CNT", ""}});
-    dg4->setColumnInputMode(QStringLiteral("TYO"), ui::InputMode::HalfKatakana);
     dg4->setColumnReadOnly(QStringLiteral("CNT"), true);
     wireGrid(dg4, QStringLiteral("F1ｷｰ:摘要欄ｺﾋﾟｰ F3ｷｰ:行修正 F5ｷｰ:新規入力"),
              {{ui::vk::F1, [this] {

@@ -5,6 +5,7 @@
 
 #include "platform/sys/checked.h"
 #include "platform/sys/errors.h"
+#include "platform/sys/messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 
@@ -23,15 +24,19 @@ const QString kCorrection = QStringLiteral("修正");
 const QString kGridHint = QStringLiteral("F1ｷｰ:摘要欄ｺﾋﾟｰ F3ｷｰ:行修正 F5ｷｰ:新規入力");
 const QString kDateHint = QStringLiteral("↑↓ｷｰで日付が変わります");
 
-// An amount column of a walked row: NULL counts 0; anything but a whole number is refused.
-std::int32_t amountOf(const db::Statement& rows, int col, const char* column) {
+// An amount column of a walked row: NULL counts 0; anything but a whole number is refused, naming
+// the entry's number and the column's caption.
+std::int32_t amountOf(const db::Statement& rows, int col, const QString& caption) {
     if (rows.isNull(col)) return 0;
     const std::string_view t = rows.text(col);
     std::int32_t v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size())
-        throw sys::ConversionError(QStringLiteral("%1: '%2' is not a whole number")
-                                       .arg(QString::fromUtf8(column), QString::fromUtf8(t.data(), qsizetype(t.size()))));
+    if (ec != std::errc() || end != t.data() + t.size()) {
+        const std::string_view cnt = rows.text(1);
+        throw sys::msg::notWhole(QString::fromUtf8(t.data(), qsizetype(t.size())),
+                                 QStringLiteral("CNT %1 の%2").arg(QString::fromUtf8(cnt.data(), qsizetype(cnt.size())),
+                                                                  caption));
+    }
     return v;
 }
 
@@ -73,7 +78,8 @@ void TBolkF::recalculate(const QString& table, const char* paid, const char* rec
         const std::string_view id = rows.text(0);
         std::int64_t rowid = 0;
         std::from_chars(id.data(), id.data() + id.size(), rowid);
-        r = sys::add(sys::sub(r, amountOf(rows, 2, paid)), amountOf(rows, 3, received));
+        r = sys::add(sys::sub(r, amountOf(rows, 2, columnCaption(table, QString::fromUtf8(paid)))),
+                     amountOf(rows, 3, columnCaption(table, QString::fromUtf8(received))));
         walked.push_back({rowid, r});
     }
     db::Statement update = c.prepare(QStringLiteral("update %1 set ZG = :p0 where rowid = :p1").arg(table));
@@ -182,7 +188,7 @@ void TBolkF::uc1Zg() {
     const std::int32_t p = previousBalance(tdm().qkm, a11modL->caption(), a12cntL->caption());
     auto amount = [this](ui::Edit* e) {
         const QString t = e->text();
-        return t.isEmpty() || !IsNum(t) ? 0 : sys::toInt(t);
+        return t.isEmpty() || !IsNum(t) ? 0 : sys::toInt(t, e->title());
     };
     a17zgE->setText(QString::number(sys::add(sys::sub(p, amount(a15hgE)), amount(a16ugE))));
     entryBalance_ = Balance::Due;
@@ -259,7 +265,6 @@ void TBolkF::uq1(int id) {
 void TBolkF::wireEntriesTab() {
     dg1->setColumns({{"DT", "日付"}, {"KB", "区分"}, {"HG", "払額"}, {"UG", "受額"}, {"ZG", "残高"}, {"TYO", "摘要"},
                      {"CNT", ""}, {"KID", ""}});
-    dg1->setColumnInputMode(QStringLiteral("TYO"), ui::InputMode::HalfKatakana);
     dg1->setColumnReadOnly(QStringLiteral("CNT"), true);
     dg1->setColumnReadOnly(QStringLiteral("KID"), true);
     wireGrid(dg1, kGridHint,
@@ -326,7 +331,7 @@ void TBolkF::wireEntriesTab() {
             ui::dialogs().message(QStringLiteral("区分を入力してください(10未満:入金 11以上:出金)"));
             return;
         }
-        if (sys::toInt(a14kbE->text()) < 11) {
+        if (sys::toInt(a14kbE->text(), a14kbE->title()) < 11) {
             a15hgE->setText(QString());
             a16ugE->setFocus();
         } else {
@@ -354,7 +359,7 @@ void TBolkF::wireEntriesTab() {
         if (key == ui::vk::Escape) {
             key = 0;
             const QString kb = a14kbE->text();
-            if (!kb.isEmpty() && sys::toInt(kb) >= 11)
+            if (!kb.isEmpty() && sys::toInt(kb, a14kbE->title()) >= 11)
                 a15hgE->setFocus();
             else
                 a16ugE->setFocus();

@@ -205,7 +205,9 @@ void TBolkF::convertListEdits() {
     // as a registration stores them. A cell typed in the new row makes it an account first.
     auto whole = [](const QString& column, const QString& text) {
         const std::optional<std::int32_t> n = sys::tryToInt(text.trimmed());
-        if (!n) throw sys::ConversionError(QStringLiteral("%1: '%2' は整数ではありません").arg(column, text));
+        if (!n)
+            throw sys::ConversionError(column, QStringLiteral("%1 は整数ではありません").arg(text),
+                                       QStringLiteral("半角の数字で入力してください"));
         return *n;
     };
     for (const framework::ColumnDef& c : loadedColumns()) {
@@ -221,7 +223,8 @@ void TBolkF::convertListEdits() {
                         dm().csq.prepare(QStringLiteral("select count(*) from AKZLST where KID = :p0"));
                     taken.bind(1, db::Value::of(std::int64_t{kid}));
                     if (taken.next() && taken.text(0) != "0")
-                        throw sys::ConversionError(QStringLiteral("KID: %1 は既に使われています").arg(kid));
+                        throw sys::ConversionError(QStringLiteral("KID"), QStringLiteral("%1 はほかの口座が使っています").arg(kid),
+                                                   QStringLiteral("使われていない番号にしてください"));
                 }
                 return db::Value::of(std::int64_t{kid});
             };
@@ -339,6 +342,7 @@ void TBolkF::buildEntryPanel(QWidget* p, ui::Label*& mode, const char* modeName,
     for (const PanelField& f : fields) {
         caption(p, QString::fromUtf8(f.title), f.left, 44);
         *f.edit = makeEdit(p, QString::fromUtf8(f.name), f.left, 76, f.width, kFieldHeight, f.align, f.mode);
+        (*f.edit)->setTitle(QString::fromUtf8(f.title));
     }
 }
 
@@ -359,7 +363,7 @@ void TBolkF::buildCashTab() {
     d01czgB->setBounds(kPageWidth - 130 - 8, 8, 130, 25);
     a52P = pagePanel(ts5, "a52P", 120, ui::Align::Bottom);
     buildEntryPanel(a52P->widget(), d10modL, "d10modL", 30, d11cntL, "d11cntL",
-                    {{&d12dtE, "d12dtE", "日付", 8, 130, TA::Left, IM::Closed},
+                    {{&d12dtE, "d12dtE", "日付", 8, 130, TA::Left, IM::Unchanged},
                      {&d13sgE, "d13sgE", "出金額", 140, 108, TA::Right, IM::Closed},
                      {&d14ngE, "d14ngE", "入金額", 250, 108, TA::Right, IM::Closed},
                      {&d15zgE, "d15zgE", "残高", 360, 128, TA::Right, IM::Closed},
@@ -376,6 +380,7 @@ void TBolkF::buildEntriesTab() {
     QWidget* h = a11P->widget();
     caption(h, QStringLiteral("口座ID"), 8, 4);
     a01idE = makeEdit(h, QStringLiteral("a01idE"), 8, 38, 60, kFieldHeight, TA::Right, IM::Closed);
+    a01idE->setTitle(QStringLiteral("口座ID"));
     a02nmL = make<ui::Label>(h, QStringLiteral("a02nmL"), QStringLiteral("a02nmL"));
     a02nmL->setBounds(90, 6, 300, 28);
     a03knL = make<ui::Label>(h, QStringLiteral("a03knL"), QStringLiteral("a03knL"));
@@ -401,7 +406,8 @@ void TBolkF::buildSummaryTab() {
     a21P = pagePanel(ts2, "a21P", 60, ui::Align::Top);
     caption(a21P->widget(), QStringLiteral("残高集計日"), 8, 16);
     b01dtE = makeEdit(a21P->widget(), QStringLiteral("b01dtE"), 140, 14, 128, kFieldHeight, ui::TextAlign::Left,
-                      ui::InputMode::Closed);
+                      ui::InputMode::Unchanged);
+    b01dtE->setTitle(QStringLiteral("残高集計日"));
     b02skB = make<ui::Button>(a21P->widget(), QStringLiteral("b02skB"), QStringLiteral("集計(&S)"));
     b02skB->setBounds(290, 17, 100, 25);
     a22P = pagePanel(ts2, "a22P", 20, ui::Align::Bottom);

@@ -26,7 +26,7 @@ struct Sum {
     bool any = false;
     void add(const QString& zg) {
         if (zg.isEmpty()) return;
-        value += sys::toInt(zg);
+        value += sys::toInt(zg, QStringLiteral("残高"));
         any = true;
     }
 };
@@ -148,7 +148,6 @@ void TBolkF::uq2(int id) {
 void TBolkF::wireSummaryTab() {
     dg2->setColumns({{"SD", ""}, {"KID", ""}, {"KNAM", "口座名"}, {"TDT", "日付"}, {"ZG", "残高"}, {"TYO", "摘要"},
                      {"SDT", ""}});
-    for (const char* f : {"KNAM", "TYO"}) dg2->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
     const QString hint = QStringLiteral("↑↓ｷｰで日付が変わります");
     b01dtE->onEnter = [this, hint] {
         fieldEnter(b01dtE, hint);

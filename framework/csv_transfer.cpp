@@ -295,7 +295,12 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
         } catch (const db::TransactionLost&) {
             throw;  // the database undid the whole read (disk full, say): the table is as it was
         } catch (const sys::Error& e) {
-            result.skipped << QStringLiteral("%1 行目: %2").arg(line.number).arg(e.text());
+            // The line and the catalogued column, then why; the file is to be corrected, not typed.
+            QString why = e.reason();
+            if (!e.detail().isEmpty()) why += QStringLiteral(" (%1)").arg(e.detail());
+            result.skipped << (e.subject().isEmpty()
+                                   ? QStringLiteral("%1 行目: %2").arg(line.number).arg(why)
+                                   : QStringLiteral("%1 行目 %2: %3").arg(line.number).arg(e.subject(), why));
         }
     }
     // Nothing is committed yet: a read that stores no line, or whose refused lines are not

@@ -198,10 +198,13 @@ void EntryForm::reloadGrid(db::Query& q, const QString& table, const QStringList
     for (const std::unique_ptr<ui::Control>& c : controls_) {
         auto* grid = dynamic_cast<ui::DbGrid*>(c.get());
         if (!grid || &grid->query() != &q) continue;
-        for (const ColumnDef& column : columns)
+        for (const ColumnDef& column : columns) {
             grid->setColumnConverter(column.name, [column](const QString& text) {
                 return convertValue(text, column.conversionKind(), column.cutLength(), column.name).value;
             });
+            // A registration's refused value is told by the caption the grid shows for it.
+            setColumnCaption(table, column.name, grid->columnTitle(column.name));
+        }
     }
 }
 

@@ -22,7 +22,8 @@ int runHeadless(const ProgramTraits& traits, ui::Dialogs& dialogs, const std::fu
         } catch (const sys::Error& e) {
             dialogs.error(e.text());
         } catch (const std::exception& e) {
-            dialogs.error(QString::fromUtf8(e.what()));
+            dialogs.error(QStringLiteral("思いがけない誤りで処理を中止しました。もう一度実行してください\n詳細: ") +
+                          QString::fromUtf8(e.what()));
         }
     }
     ui::setDialogs(&previous);

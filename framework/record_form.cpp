@@ -4,10 +4,12 @@
 
 #include "framework/backup_store.h"
 #include "framework/startup_backup.h"
+#include "platform/sys/messages.h"
 
 #include "platform/sys/checked.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/errors.h"
+#include "platform/sys/messages.h"
 #include "platform/sys/textfile.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -26,7 +28,7 @@ namespace framework {
 
 QString& Slots::operator()(int n) {
     if (n < 1 || n > static_cast<int>(v_.size()))
-        throw sys::RangeError(QStringLiteral("Value slot %1 is out of range (1 to 60)").arg(n));
+        throw sys::RangeError(QStringLiteral("値の枠 %1 は範囲外です (1 から 60)").arg(n));
     return v_[static_cast<size_t>(n - 1)];
 }
 
@@ -43,7 +45,7 @@ RecordForm::RecordForm(ProgramTraits traits) : traits_(std::move(traits)) {}
 RecordForm::~RecordForm() = default;
 
 DataModule& RecordForm::dm() const {
-    if (!dm_) throw sys::Error(QStringLiteral("The data module is not created yet"));
+    if (!dm_) throw sys::Error(QStringLiteral("データモジュールがまだ作られていません"));
     return *dm_;
 }
 
@@ -69,9 +71,9 @@ void RecordForm::lookupTable() {
 void RecordForm::loadColumns() {
     lookupTable();
     if (!isWholeNumber(stid))
-        throw sys::ConversionError(
-            QStringLiteral("The catalog gives table %1 the identifier '%2', which is not a number")
-                .arg(stnm, stid));
+        throw sys::ConversionError(QString(),
+                                   QStringLiteral("テーブル一覧でテーブル %1 の番号 %2 が数値ではありません").arg(stnm, stid),
+                                   QStringLiteral("sqdb-catalog でテーブル一覧を作り直してください"));
     sqw = QStringLiteral(" select * from AAATST ") + QStringLiteral(" where TBID = ") + stid +
           QStringLiteral(" order by CNT ");
     dm().qst.close();
@@ -203,12 +205,12 @@ DefinitionFile readDefinitions(const QString& path, const QString& insertHead, i
     sys::TextReader reader(sys::toPath(path));
     for (const sys::Line& line : reader.lines()) {
         if (!line.valid) {
-            out.problems << QStringLiteral("%1 line %2: bytes that are not valid text").arg(file).arg(line.number);
+            out.problems << QStringLiteral("%1 の %2 行目: 文字コードが正しくありません").arg(file).arg(line.number);
             continue;
         }
         const QStringList fields = line.text.split(QLatin1Char(','));
         if (fields.size() < fieldCount) {
-            out.problems << QStringLiteral("%1 line %2: %3 fields where %4 are needed")
+            out.problems << QStringLiteral("%1 の %2 行目: 項目が %3 個しかありません (%4 個必要です)")
                                 .arg(file).arg(line.number).arg(fields.size()).arg(fieldCount);
             continue;
         }
@@ -217,7 +219,7 @@ DefinitionFile readDefinitions(const QString& path, const QString& insertHead, i
         for (const FieldCheck& check : checks) {
             const QString& f = fields[check.field - 1];
             if (!check.check(f)) {
-                bad = QStringLiteral("field %1 '%2' is not %3").arg(check.field).arg(f, QString::fromUtf8(check.what));
+                bad = QStringLiteral("%1 番目の項目 %2 は%3").arg(check.field).arg(f, QString::fromUtf8(check.what));
                 break;
             }
         }
@@ -228,7 +230,7 @@ DefinitionFile readDefinitions(const QString& path, const QString& insertHead, i
                 values << QStringLiteral("NULL");
             } else if (!last && std::find(integerFields.begin(), integerFields.end(), k) != integerFields.end()) {
                 if (!isWholeNumber(f) || f.contains(QLatin1Char(' '))) {
-                    bad = QStringLiteral("field %1 '%2' is not an integer").arg(k).arg(f);
+                    bad = QStringLiteral("%1 番目の項目 %2 は整数ではありません").arg(k).arg(f);
                     break;
                 }
                 values << f;
@@ -237,7 +239,7 @@ DefinitionFile readDefinitions(const QString& path, const QString& insertHead, i
             }
         }
         if (!bad.isEmpty()) {
-            out.problems << QStringLiteral("%1 line %2: %3").arg(file).arg(line.number).arg(bad);
+            out.problems << QStringLiteral("%1 の %2 行目: %3").arg(file).arg(line.number).arg(bad);
             continue;
         }
         out.statements << insertHead + values.join(QLatin1Char(',')) + QStringLiteral(")");
@@ -265,8 +267,8 @@ void RecordForm::rebuildCatalog() {
         folder.filePath(QStringLiteral("tblstrc.csv")),
         QStringLiteral(" Insert into AAATST (CNT, BID, TBID, CID, CNAM, KT, LN, DPW, TYO)  Values  ("), 9,
         {1, 2, 3, 4, 7, 8},
-        {{5, isColumnName, "a column name (letters, digits and _, not beginning with a digit)"},
-         {6, isTypeName, "a type name (words, optionally with (n) or (n,m))"}});
+        {{5, isColumnName, "列名になりません (文字、数字と _ で、数字で始まらない名前にしてください)"},
+         {6, isTypeName, "型名になりません (Integer、nchar(10) のような名前にしてください)"}});
     rebuildProblems_ << tbn.problems << tst.problems;
 
     // A file with nothing to store is the wrong file: the catalog stays as it is.
@@ -318,7 +320,20 @@ void RecordForm::rebuildCatalog() {
 
 void RecordForm::ucNul(QString& st, int id, int il, const QString& column) {
     if (id < 1 || id > 3) return;  // any other kind leaves the value unchanged
-    st = convertValue(st, id, il, column).literal;
+    try {
+        st = convertValue(st, id, il, column).literal;
+    } catch (sys::Error& e) {
+        if (!column.isEmpty()) e.setSubject(columnCaption(stnm, column));
+        throw;
+    }
+}
+
+QString RecordForm::columnCaption(const QString& table, const QString& column) const {
+    return columnCaptions_.value((table + QLatin1Char('.') + column).toUpper(), column);
+}
+
+void RecordForm::setColumnCaption(const QString& table, const QString& column, const QString& caption) {
+    columnCaptions_.insert((table + QLatin1Char('.') + column).toUpper(), caption);
 }
 
 void RecordForm::ucSql(int id) {
@@ -345,7 +360,8 @@ void RecordForm::ucSql(int id) {
 
     const std::vector<ColumnDef> cols = catalogColumns();
     if (cols.empty())
-        throw sys::Error(QStringLiteral("The catalog lists no columns for table %1").arg(stnm));
+        throw sys::Error(QString(), QStringLiteral("テーブル一覧にテーブル %1 の列がありません").arg(stnm),
+                         QStringLiteral("sqdb-catalog でテーブル一覧を作り直してください"));
     auto convert = [&](int slot, const ColumnDef& c) {
         sa(9) = sa(slot);
         sa(7) = c.kt;
@@ -789,7 +805,7 @@ void RecordForm::ucDtMM(QString& sdt, int key) {
         sdt = sys::formatMonth(t.year() / t.month());
     }
     const std::optional<sys::Date> d = sys::parseDate(sdt + QStringLiteral("/01"));
-    if (!d) throw sys::ConversionError(QStringLiteral("'%1' is not a valid month").arg(sdt));
+    if (!d) throw sys::msg::notMonth(sdt);
     sys::Date r = *d;
     if (key == ui::vk::Up) r = sys::addMonths(r, -1);
     if (key == ui::vk::Down) r = sys::addMonths(r, 1);

@@ -6,6 +6,7 @@
 #include "framework/data_module.h"
 #include "framework/values.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -108,8 +109,13 @@ public:
     // Builds a statement from the catalog into sqw (modes below).
     void ucSql(int id);
     // Converts one value in place (1 number, 2 text cut to il and quoted, 3 whole 32-bit number);
-    // raises sys::ConversionError naming column and text for a number that is not one.
+    // raises sys::ConversionError naming the column by its caption in the current table, and the
+    // text, for a number that is not one.
     void ucNul(QString& st, int id, int il, const QString& column = QString());
+    // The caption the user knows a column of a table by (a grid's title); the column's name when
+    // none is known.
+    QString columnCaption(const QString& table, const QString& column) const;
+    void setColumnCaption(const QString& table, const QString& column, const QString& caption);
     // Executes sqw, exactly one statement (trailing text is refused), and commits; on failure
     // rolls back and raises the DatabaseError. Inside a Batch only the statement is undone, unless
     // the database ended the whole transaction (db::TransactionLost), which ends the action.
@@ -182,6 +188,7 @@ protected:
     virtual void startupSteps() = 0;
 
 private:
+    QHash<QString, QString> columnCaptions_;  // by upper-case "TABLE.COLUMN"
     void lookupTable();
     void loadColumns();
     void rebuildCatalog();

@@ -4,6 +4,7 @@
 
 #include "platform/sys/checked.h"
 #include "platform/sys/errors.h"
+#include "platform/sys/messages.h"
 
 #include <cstdint>
 #include <limits>
@@ -109,12 +110,9 @@ Converted convertValue(const QString& text, int kind, int len, const QString& co
     case 1:  // a number of any kind
     case 3:  // a whole number within 32 bits
         if (text.isEmpty()) return {QStringLiteral("NULL"), db::Value::null()};
-        if (kind == 3 ? !isWholeNumber(text) : !isNumber(text))
-            throw sys::ConversionError(
-                QStringLiteral("'%1' is not a valid %2 for column %3")
-                    .arg(text, kind == 3 ? QStringLiteral("whole number") : QStringLiteral("number"),
-                         column.isEmpty() ? QStringLiteral("(unnamed)") : column));
-        if (kind == 3) return {text, db::Value::of(static_cast<std::int64_t>(sys::toInt(text)))};
+        // toInt tells digits beyond the 32-bit range from a text that is no number.
+        if (kind == 3) return {text, db::Value::of(static_cast<std::int64_t>(sys::toInt(text, column)))};
+        if (!isNumber(text)) throw sys::msg::notNumber(text, column);
         return {text, numberValue(unblank(text))};
     case 2: {  // a text, cut and quoted
         if (text.isEmpty()) return {QStringLiteral("NULL"), db::Value::null()};

@@ -9,8 +9,6 @@ void TMirtaF::wireAccountTab() {
     dg4Z->setColumns({{"KID", ""}, {"KNAM", "口座名"}, {"BNAM", "ﾌﾞﾗﾝﾄﾞ名"}, {"LVR", "ﾚﾊﾞﾚｯｼﾞ"}, {"SVNAM", "ｻｰﾊﾞ名"},
                       {"MTNO", "MT番"}, {"MTID", ""}, {"PASS", ""}, {"NKBK", "入金銀行名"}, {"NKST", "支店名"},
                       {"KZSY", "種別"}, {"KZNO", "口座番号"}, {"TYO", "摘要"}});
-    for (const char* f : {"NKBK", "NKST", "KZSY", "TYO"})
-        dg4Z->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
     dg4Z->setColumnReadOnly(QStringLiteral("KID"), true);
     dg4Z->onDrawCell = [this](int row, int col, bool current) { return dg4ZDrawColumnCell(row, col, current); };
     wireGrid(dg4Z, QStringLiteral("F3キーで修正 F5キーで新規入力画面になります"),

@@ -6,6 +6,7 @@
 #include "platform/sys/dates.h"
 #include "platform/sys/errors.h"
 #include "platform/ui/dialogs.h"
+#include "platform/sys/messages.h"
 #include "platform/ui/keys.h"
 
 #include <optional>
@@ -29,19 +30,14 @@ int rowOfNumber(const db::Query& q, const QString& number) {
 // The month after the header month text; raises a conversion error for a text that is no month.
 QString monthAfter(const QString& month) {
     const std::optional<sys::Month> m = sys::parseMonth(month);
-    if (!m) throw sys::ConversionError(QStringLiteral("'%1' is not a valid month").arg(month));
+    if (!m) throw sys::msg::notMonth(month, QStringLiteral("前月"));
     return sys::formatMonth(*m + std::chrono::months(1));
 }
 
 }  // namespace
 
 std::int32_t TMirtaF::amountOf(const ui::Edit* e, const QString& title) {
-    if (e->text().isEmpty()) return 0;
-    const std::optional<std::int32_t> v = sys::tryToInt(e->text());
-    if (!v)
-        throw sys::ConversionError(
-            QStringLiteral("%1 (%2): '%3' is not a whole number").arg(title, e->name(), e->text()));
-    return *v;
+    return e->text().isEmpty() ? 0 : sys::toInt(e->text(), title);
 }
 
 std::int32_t TMirtaF::labelValue(const ui::Label* l) {

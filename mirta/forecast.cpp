@@ -5,6 +5,7 @@
 #include "platform/sys/checked.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/errors.h"
+#include "platform/sys/messages.h"
 #include "platform/ui/keys.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ constexpr int kForecastMonths = 36;
 // A month text read as a month; raises a conversion error naming the text.
 sys::Month toMonth(const QString& text) {
     const std::optional<sys::Month> m = sys::parseMonth(text);
-    if (!m) throw sys::ConversionError(QStringLiteral("'%1' is not a valid month").arg(text));
+    if (!m) throw sys::msg::notMonth(text, QStringLiteral("前月"));
     return *m;
 }
 
@@ -159,7 +160,6 @@ void TMirtaF::forecastBalance() {
 void TMirtaF::wireForecastTab() {
     dg3Y->setColumns({{"MM", "年月"}, {"YUR", "利益率"}, {"YUG", "利益額"}, {"HG", "払戻"}, {"ZG", "残高"},
                       {"TYO", "摘要"}, {"CNT", ""}, {"KID", ""}});
-    dg3Y->setColumnInputMode(QStringLiteral("TYO"), ui::InputMode::HalfKatakana);
     dg3Y->setColumnReadOnly(QStringLiteral("CNT"), true);
     dg3Y->setColumnReadOnly(QStringLiteral("KID"), true);
     dg3Y->onDrawCell = [this](int row, int col, bool current) { return dg3YDrawColumnCell(row, col, current); };

@@ -144,11 +144,14 @@ void TMirtaF::buildRecordTab() {
     QWidget* h = k1P->widget();
     caption(h, QStringLiteral("運用記録"), 6, 10)->setTextColor(ui::colors::blue());
     caption(h, QStringLiteral("口座ID"), 118, 10);
-    k01idE = makeEdit(h, QStringLiteral("k01idE"), 192, 8, 40, kFieldHeight, TA::Left, IM::Closed);
+    // The header fields have no input mode of their own: they leave the input method alone.
+    k01idE = makeEdit(h, QStringLiteral("k01idE"), 192, 8, 40, kFieldHeight, TA::Left, IM::Unchanged);
+    k01idE->setTitle(QStringLiteral("口座ID"));
     caption(h, QStringLiteral("口座名"), 238, 10);
     k02knmL = nameLabel(make<ui::Label>(h, QStringLiteral("k02knmL"), QStringLiteral("k02knmL")), 310, 10, 172, 26, 23);
     caption(h, QStringLiteral("前月"), 484, 10);
-    k03ymE = makeEdit(h, QStringLiteral("k03ymE"), 534, 8, 96, kFieldHeight, TA::Left, IM::Closed);
+    k03ymE = makeEdit(h, QStringLiteral("k03ymE"), 534, 8, 96, kFieldHeight, TA::Left, IM::Unchanged);
+    k03ymE->setTitle(QStringLiteral("前月"));
     caption(h, QStringLiteral("前月末残高"), 634, 10);
     k04zgL = nameLabel(make<ui::Label>(h, QStringLiteral("k04zgL"), QStringLiteral("k04zgL")), 752, 10, 136, 26, 23,
                        TA::Right);
@@ -171,13 +174,14 @@ void TMirtaF::buildRecordTab() {
         IM mode;
     };
     const MonthField monthFields[] = {
-        {&k33ymE, "k33ymE", "年月", 144, 90, IM::Closed},   {&k34ugE, "k34ugE", "運用益", 236, 80, IM::Closed},
-        {&k35ngE, "k35ngE", "入金額", 318, 80, IM::Closed}, {&k36hgE, "k36hgE", "出金額", 400, 80, IM::Closed},
+        {&k33ymE, "k33ymE", "年月", 144, 90, IM::Closed},      {&k34ugE, "k34ugE", "運用益", 236, 80, IM::Unchanged},
+        {&k35ngE, "k35ngE", "入金額", 318, 80, IM::Unchanged}, {&k36hgE, "k36hgE", "出金額", 400, 80, IM::Unchanged},
         {&k39tyoE, "k39tyoE", "摘要", 606, 130, IM::HalfKatakana},
     };
     for (const MonthField& f : monthFields) {
         caption(m, QString::fromUtf8(f.title), f.left, 4);
         *f.edit = makeEdit(m, QString::fromUtf8(f.name), f.left, 33, f.width, kFieldHeight, TA::Left, f.mode);
+        (*f.edit)->setTitle(QString::fromUtf8(f.title));
     }
     caption(m, QStringLiteral("残高"), 482, 4);
     caption(m, QStringLiteral("運率"), 564, 4);
@@ -203,13 +207,14 @@ void TMirtaF::buildRecordTab() {
         IM mode;
     };
     const DayField dayFields[] = {
-        {&k13dtE, "k13dtE", "日付", 4, 128, IM::Closed},     {&k14ugE, "k14ugE", "運用益", 134, 80, IM::Closed},
-        {&k15ngE, "k15ngE", "入金額", 216, 80, IM::Closed},  {&k16hgE, "k16hgE", "出金額", 296, 80, IM::Closed},
+        {&k13dtE, "k13dtE", "日付", 4, 128, IM::Closed},        {&k14ugE, "k14ugE", "運用益", 134, 80, IM::Unchanged},
+        {&k15ngE, "k15ngE", "入金額", 216, 80, IM::Unchanged},  {&k16hgE, "k16hgE", "出金額", 296, 80, IM::Unchanged},
         {&k20tyoE, "k20tyoE", "摘要", 588, 130, IM::HalfKatakana},
     };
     for (const DayField& f : dayFields) {
         caption(d, QString::fromUtf8(f.title), f.left, 29);
         *f.edit = makeEdit(d, QString::fromUtf8(f.name), f.left, 55, f.width, kFieldHeight, TA::Left, f.mode);
+        (*f.edit)->setTitle(QString::fromUtf8(f.title));
     }
     caption(d, QStringLiteral("残高"), 378, 29);
     caption(d, QStringLiteral("運用計"), 460, 29);
@@ -232,11 +237,13 @@ void TMirtaF::buildForecastTab() {
     QWidget* h = y1P->widget();
     caption(h, QStringLiteral("運用予測"), 6, 10)->setTextColor(ui::colors::blue());
     caption(h, QStringLiteral("口座ID"), 118, 10);
-    y01idE = makeEdit(h, QStringLiteral("y01idE"), 192, 8, 40, kFieldHeight, TA::Left, ui::InputMode::Closed);
+    y01idE = makeEdit(h, QStringLiteral("y01idE"), 192, 8, 40, kFieldHeight, TA::Left, ui::InputMode::Unchanged);
+    y01idE->setTitle(QStringLiteral("口座ID"));
     caption(h, QStringLiteral("口座名"), 238, 10);
     y02knmL = nameLabel(make<ui::Label>(h, QStringLiteral("y02knmL"), QStringLiteral("y02knmL")), 310, 10, 172, 26, 23);
     caption(h, QStringLiteral("前月"), 484, 10);
-    y03ymE = makeEdit(h, QStringLiteral("y03ymE"), 534, 8, 96, kFieldHeight, TA::Left, ui::InputMode::Closed);
+    y03ymE = makeEdit(h, QStringLiteral("y03ymE"), 534, 8, 96, kFieldHeight, TA::Left, ui::InputMode::Unchanged);
+    y03ymE->setTitle(QStringLiteral("前月"));
     caption(h, QStringLiteral("前月末残高"), 634, 10);
     y04zgL = nameLabel(make<ui::Label>(h, QStringLiteral("y04zgL"), QStringLiteral("y04zgL")), 752, 10, 136, 26, 23,
                        TA::Right);
@@ -277,22 +284,23 @@ void TMirtaF::buildAccountTab() {
     };
     const Field fields[] = {
         {&z12znmE, "z12znmE", "口座名", 1, 88, 150, TA::Left, IM::Closed},
-        {&z13bnmE, "z13bnmE", "ﾌﾞﾗﾝﾄﾞ名", 1, 240, 98, TA::Left, IM::Closed},
-        {&z14lvE, "z14lvE", "ﾚﾊﾞﾚｯｼﾞ", 1, 340, 78, TA::Center, IM::Closed},
-        {&z15vnmE, "z15vnmE", "サーバ名", 1, 420, 148, TA::Left, IM::Closed},
-        {&z16mtnE, "z16mtnE", "MTNo", 1, 570, 48, TA::Center, IM::Closed},
-        {&z17midE, "z17midE", "MTID", 1, 620, 128, TA::Left, IM::Closed},
-        {&z18psE, "z18psE", "PASS", 1, 750, 120, TA::Left, IM::Closed},
+        {&z13bnmE, "z13bnmE", "ﾌﾞﾗﾝﾄﾞ名", 1, 240, 98, TA::Left, IM::Unchanged},
+        {&z14lvE, "z14lvE", "ﾚﾊﾞﾚｯｼﾞ", 1, 340, 78, TA::Center, IM::Unchanged},
+        {&z15vnmE, "z15vnmE", "サーバ名", 1, 420, 148, TA::Left, IM::Unchanged},
+        {&z16mtnE, "z16mtnE", "MTNo", 1, 570, 48, TA::Center, IM::Unchanged},
+        {&z17midE, "z17midE", "MTID", 1, 620, 128, TA::Left, IM::Unchanged},
+        {&z18psE, "z18psE", "PASS", 1, 750, 120, TA::Left, IM::Unchanged},
         {&z19nbkE, "z19nbkE", "入金銀行名", 2, 88, 150, TA::Left, IM::HalfKatakana},
         {&z20stE, "z20stE", "支店名", 2, 240, 110, TA::Left, IM::HalfKatakana},
         {&z21syE, "z21syE", "種別", 2, 352, 56, TA::Center, IM::HalfKatakana},
-        {&z22idE, "z22idE", "口座番号", 2, 410, 120, TA::Left, IM::Closed},
+        {&z22idE, "z22idE", "口座番号", 2, 410, 120, TA::Left, IM::Unchanged},
         {&z23tyE, "z23tyE", "摘要", 2, 532, 160, TA::Left, IM::HalfKatakana},
     };
     for (const Field& f : fields) {
         const int top = f.row == 1 ? 2 : 68;
         caption(p, QString::fromUtf8(f.title), f.left, top);
         *f.edit = makeEdit(p, QString::fromUtf8(f.name), f.left, top + 27, f.width, kFieldHeight, f.align, f.mode);
+        (*f.edit)->setTitle(QString::fromUtf8(f.title));
     }
     z24rgB = make<ui::Button>(p, QStringLiteral("z24rgB"), QStringLiteral("登録(&R)"));
     z24rgB->setBounds(720, 95, 110, kFieldHeight);

@@ -19,8 +19,11 @@ void TMirtaF::wireRecordTab() {
                       {"USG", "運用計"}, {"UYR", "運用率"}, {"TYO", "摘要"}, {"CNT", ""}, {"KID", ""}});
     dg2M->setColumns({{"MM", "年月"}, {"UMG", "運用益"}, {"NG", "入金額"}, {"HG", "出金額"}, {"ZG", "残高"},
                       {"UR", "運用率"}, {"TYO", "摘要"}, {"CNT", ""}, {"KID", ""}});
+    // The daily grid's cells edit with the input method off, its memo with it available; the
+    // monthly grid leaves the input method as the user has it.
+    dg1D->setInputMode(ui::InputMode::Closed);
+    dg1D->setColumnInputMode(QStringLiteral("TYO"), ui::InputMode::HalfKatakana);
     for (ui::DbGrid* g : {dg1D, dg2M}) {
-        g->setColumnInputMode(QStringLiteral("TYO"), ui::InputMode::HalfKatakana);
         g->setColumnReadOnly(QStringLiteral("CNT"), true);
         g->setColumnReadOnly(QStringLiteral("KID"), true);
     }

@@ -17,11 +17,11 @@ const QString kCorrect = QStringLiteral("修正");
 }  // namespace
 
 std::int32_t TMirtaF::account() const {
-    return k01idE->text().isEmpty() ? 1 : sys::toInt(k01idE->text());
+    return k01idE->text().isEmpty() ? 1 : sys::toInt(k01idE->text(), k01idE->title());
 }
 
 std::int32_t TMirtaF::forecastAccount() const {
-    return y01idE->text().isEmpty() ? 1 : sys::toInt(y01idE->text());
+    return y01idE->text().isEmpty() ? 1 : sys::toInt(y01idE->text(), y01idE->title());
 }
 
 QString TMirtaF::accountFilter(std::int32_t kid) {

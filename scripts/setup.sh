@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shared by ./test and ./run: installs the Debian packages the build needs when they are missing,
-# then configures and builds into the given build directory.
+# then configures and builds into the given build directory (everything, or only named targets).
 set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlite3-dev sqlite3
@@ -23,11 +23,22 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build BUILD_DIR [CMAKE ARGS...]
-configure_and_build() {
+# configure BUILD_DIR [CMAKE ARGS...]
+configure() {
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+}
+
+# configure_and_build BUILD_DIR [CMAKE ARGS...]: configures and builds everything (tests included).
+configure_and_build() {
+  configure "$@"
+  cmake --build "$1" -j "$(nproc)"
+}
+
+# build_targets BUILD_DIR TARGET...: builds only the named targets (and what they link).
+build_targets() {
+  local dir=$1; shift
+  cmake --build "$dir" -j "$(nproc)" --target "$@"
 }
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

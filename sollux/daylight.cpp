@@ -117,9 +117,9 @@ void TSolluxF::ucdl() {
     using sys::mul;
     using sys::sub;
     const auto seconds = [](ui::Edit* h, ui::Edit* m, ui::Edit* s) {
-        const std::int32_t hh = sys::toInt(h->text());
-        const std::int32_t mm = sys::toInt(m->text());
-        const std::int32_t ss = sys::toInt(s->text());
+        const std::int32_t hh = sys::toInt(h->text(), h->title());
+        const std::int32_t mm = sys::toInt(m->text(), m->title());
+        const std::int32_t ss = sys::toInt(s->text(), s->title());
         return add(add(mul(hh, 3600), mul(mm, 60)), ss);
     };
     const std::int32_t d = seconds(c26dhE, c27dmE, c28dsE);
@@ -277,6 +277,7 @@ void TSolluxF::wireDaylightTab() {
                      {"NTMM", "長分"}, {"NTSS", "長秒"}, {"NTZS", "増減"}, {"NTZSS", "前日差"}, {"NDS", "出秒"},
                      {"NIS", "入秒"}, {"NTS", "長秒"}, {"TYO", "摘要"}, {"CNT", ""}, {"TNAM", "地名"},
                      {"IDO", "緯度"}, {"KDO", "経度"}});
+    dg2->setInputMode(ui::InputMode::Closed);
     dg2->setColumnInputMode(QStringLiteral("TNAM"), ui::InputMode::HalfKatakana);
     dg2->onDrawCell = [this](int row, int col, bool current) { return dg2DrawColumnCell(row, col, current); };
     wireGrid(dg2, kGridHint,

@@ -160,6 +160,7 @@ void TSolluxF::buildWeatherTab() {
         e->setBounds(f.left, 82, f.width, kFieldHeight);
         e->setAlignment(f.align);
         e->setInputMode(f.mode);
+        e->setTitle(QString::fromUtf8(f.top) + QString::fromUtf8(f.bottom));
         e->setColor(ui::colors::window());
         e->setText(QString::fromUtf8(f.name));
         *f.edit = e;
@@ -194,6 +195,7 @@ void TSolluxF::buildDaylightTab() {
         ui::Edit* e = make<ui::Edit>(h, QString::fromUtf8(f.name));
         e->setBounds(f.left, 34, 120, kFieldHeight);
         e->setInputMode(f.mode);
+        e->setTitle(QString::fromUtf8(f.title));
         e->setColor(ui::colors::window());
         e->setText(QString::fromUtf8(f.name));
         *f.edit = e;
@@ -212,6 +214,7 @@ void TSolluxF::buildDaylightTab() {
     c25dtE = make<ui::Edit>(p, QStringLiteral("c25dtE"));
     c25dtE->setBounds(148, 6, 130, kFieldHeight);
     c25dtE->setInputMode(ui::InputMode::Closed);
+    c25dtE->setTitle(QStringLiteral("日付"));
     c25dtE->setColor(ui::colors::window());
     c25dtE->setText(QStringLiteral("c25dtE"));
     for (auto [text, left] : {std::pair{"日の出", 8}, std::pair{"日の入", 248}, std::pair{"日長", 488}})
@@ -228,13 +231,18 @@ void TSolluxF::buildDaylightTab() {
         const char* name;
         int left, width;
         ui::TextAlign align;
+        const char* title = "";  // what messages call an edit: its group and its caption
     };
     using TA = ui::TextAlign;
     const Cell cells[] = {
-        {&c26dhE, true, "c26dhE", 8, 48, TA::Center},   {&c27dmE, true, "c27dmE", 58, 48, TA::Center},
-        {&c28dsE, true, "c28dsE", 108, 48, TA::Center}, {&c29dsL, false, "c29dsL", 158, 72, TA::Right},
-        {&c30ihE, true, "c30ihE", 248, 48, TA::Center}, {&c31imE, true, "c31imE", 298, 48, TA::Center},
-        {&c32isE, true, "c32isE", 348, 48, TA::Center}, {&c33isL, false, "c33isL", 398, 72, TA::Right},
+        {&c26dhE, true, "c26dhE", 8, 48, TA::Center, "日の出の時"},
+        {&c27dmE, true, "c27dmE", 58, 48, TA::Center, "日の出の分"},
+        {&c28dsE, true, "c28dsE", 108, 48, TA::Center, "日の出の秒"},
+        {&c29dsL, false, "c29dsL", 158, 72, TA::Right},
+        {&c30ihE, true, "c30ihE", 248, 48, TA::Center, "日の入の時"},
+        {&c31imE, true, "c31imE", 298, 48, TA::Center, "日の入の分"},
+        {&c32isE, true, "c32isE", 348, 48, TA::Center, "日の入の秒"},
+        {&c33isL, false, "c33isL", 398, 72, TA::Right},
         {&c34thL, false, "c34thL", 488, 72, TA::Center}, {&c35tmL, false, "c35tmL", 538, 72, TA::Center},
         {&c36tsL, false, "c36tsL", 588, 72, TA::Center}, {&c37tsL, false, "c37tsL", 638, 72, TA::Right},
         {&c38tssL, false, "c38tssL", 680, 84, TA::Right},
@@ -246,6 +254,7 @@ void TSolluxF::buildDaylightTab() {
             e->setBounds(c.left, 110, c.width, kFieldHeight);
             e->setAlignment(c.align);
             e->setInputMode(ui::InputMode::Closed);
+            e->setTitle(QString::fromUtf8(c.title));
             e->setColor(ui::colors::window());
             e->setText(name);
             *static_cast<ui::Edit**>(c.target) = e;

@@ -4,9 +4,11 @@
 #include "platform/sys/checked.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/errors.h"
+#include "platform/sys/messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sollux {
@@ -35,9 +37,17 @@ void TSolluxF::ucNmB(QString& st, int key) {
     if (!st.isEmpty()) {
         const qsizetype p = st.indexOf(QLatin1Char('.'));
         if (p <= 0 || p + 1 >= st.size())
-            throw sys::ConversionError(QStringLiteral("'%1' is not a number with one decimal").arg(st));
-        whole = sys::toInt(st.left(p));
-        tenth = sys::toInt(st.mid(p + 1, 1));
+            throw sys::msg::notOneDecimal(st);
+        // A part that is no number makes the whole text one that is refused; a whole part
+        // beyond the range is told as too large.
+        const QString left = st.left(p);
+        const bool digitsOnly = std::all_of(left.begin(), left.end(), [](QChar c) {
+            return c.isDigit() || c == u'-' || c == u'+' || c == u' ';
+        });
+        const std::optional<std::int32_t> t = sys::tryToInt(st.mid(p + 1, 1));
+        if (!digitsOnly || !t) throw sys::msg::notOneDecimal(st);
+        whole = sys::toInt(left);
+        tenth = *t;
         if (negative) tenth = -tenth;
     } else {
         negative = false;
@@ -141,6 +151,7 @@ void TSolluxF::wireWeatherTab() {
     dg1->setColumns({{"DT", "日付"}, {"ASON", "室温"}, {"ASIT", "湿度"}, {"SLON", "底気温"}, {"SHON", "高気温"},
                      {"ATEN", "朝天気"}, {"HTEN", "昼天気"}, {"YTEN", "夜天気"}, {"TYO", "摘要"}, {"TNAM", "地域"},
                      {"CNT", ""}});
+    dg1->setInputMode(ui::InputMode::Closed);
     for (const char* f : {"ATEN", "HTEN", "YTEN", "TYO", "TNAM"})
         dg1->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
     dg1->onDrawCell = [this](int row, int col, bool current) { return dg1DrawColumnCell(row, col, current); };

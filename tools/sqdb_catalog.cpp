@@ -11,8 +11,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
-        std::fprintf(stderr, "usage: sqdb-catalog [DEFINITION-FOLDER]\n"
-                             "Rebuilds the table catalog of SQDB.DB in the current directory.\n");
+        std::fprintf(stderr, "使い方: sqdb-catalog [定義フォルダ]\n"
+                             "今いるフォルダの SQDB.DB のテーブル一覧 (AAATBN, AAATST) を、定義フォルダの\n"
+                             "tbl.csv と tblstrc.csv から作り直します。定義フォルダを省くと付属のものを使います。\n");
         return 2;
     }
     framework::ProgramTraits traits;

@@ -52,25 +52,73 @@ bool isBusyCode(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// The line that tells a user another program holds the database file.
-QString busyLead(const QString& file) {
-    return QStringLiteral("%1 は他のプログラムが使用中です。しばらくしてからもう一度実行してください。")
-        .arg(file.isEmpty() ? QStringLiteral("データベース") : file);
+// What happened and what to do, in words a user can act on, for a failure with result code code
+// on the database file named file.
+struct Lead {
+    QString reason;
+    QString advice;
+};
+
+Lead leadFor(int code, const QString& file) {
+    const QString name = file.isEmpty() ? QStringLiteral("データベース") : file;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {QStringLiteral("%1 は他のプログラムが使用中です").arg(name),
+                QStringLiteral("しばらくしてからもう一度実行してください")};
+    case SQLITE_FULL:
+        return {QStringLiteral("ディスクがいっぱいで %1 に書き込めません").arg(name),
+                QStringLiteral("ディスクの空きを作ってからもう一度実行してください")};
+    case SQLITE_IOERR:
+        return {QStringLiteral("%1 の読み書きに失敗しました").arg(name),
+                QStringLiteral("ディスクを確認してからもう一度実行してください")};
+    case SQLITE_READONLY:
+        return {QStringLiteral("%1 に書き込めません").arg(name),
+                QStringLiteral("ファイルとフォルダの書き込み権限を確認してください")};
+    case SQLITE_CANTOPEN:
+        return {QStringLiteral("%1 を開けません").arg(name),
+                QStringLiteral("フォルダがあるか、その権限と空きを確認してください")};
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return {QStringLiteral("%1 が壊れているか、データベースのファイルではありません").arg(name),
+                QStringLiteral("控えの %1 があれば置き換えてください").arg(name)};
+    case SQLITE_NOTFOUND:
+        return {QStringLiteral("表の行がほかで変えられたか消されています"),
+                QStringLiteral("表を読み直してからもう一度直してください")};
+    case SQLITE_NOMEM:
+        return {QStringLiteral("メモリが足りません"),
+                QStringLiteral("ほかのプログラムを閉じてからもう一度実行してください")};
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+        return {QStringLiteral("%1 に保存できない値です").arg(name), QStringLiteral("値を直してください")};
+    default:
+        return {QStringLiteral("%1 の処理ができませんでした").arg(name),
+                QStringLiteral("もう一度実行し、直らなければ %1 を確認してください").arg(name)};
+    }
 }
 
-// The error message of DatabaseError: the cause and, when there is one, the statement, in one
-// line; below lead when there is one.
-QString composeText(const QString& message, const QString& statement, const QString& lead) {
-    QString text = message;
-    if (!statement.trimmed().isEmpty())
-        text = QStringLiteral("%1 [statement: %2]").arg(message, statement.simplified());
-    return lead.isEmpty() ? text : lead + QLatin1Char('\n') + text;
+// What a user reads when the database undid a whole transaction: the cause when it is one a user
+// can act on (a busy file, a full disk, ...), then what was lost.
+QString lostReason(int code, const QString& file) {
+    const QString undone = QStringLiteral("データベースがこの処理を途中で取り消しました。"
+                                          "この処理で書き込んだものは保存されていません");
+    const int primary = code & 0xff;
+    if (primary == SQLITE_ABORT || primary == SQLITE_ERROR || primary == SQLITE_INTERRUPT) return undone;
+    return leadFor(code, file).reason + QStringLiteral("。") + undone;
+}
+
+QString lostAdvice(int code, const QString& file) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_ABORT || primary == SQLITE_ERROR || primary == SQLITE_INTERRUPT)
+        return QStringLiteral("もう一度実行してください");
+    return leadFor(code, file).advice;
 }
 
 // Raises DatabaseError when the statement text holds nothing to run.
 void requireText(const QString& sql) {
     if (sql.trimmed().isEmpty())
-        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is empty"), sql);
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("実行する文がありません"), sql);
 }
 
 // Prepares exactly one statement from sql; raises DatabaseError when it fails, when the text holds
@@ -85,7 +133,7 @@ StatementHandle prepareOne(sqlite3* db, const QString& sql) {
     int rc = sqlite3_prepare_v2(db, begin, static_cast<int>(utf8.size()), &raw, &tail);
     StatementHandle stmt(raw);
     if (rc != SQLITE_OK) fail(db, rc, sql);
-    if (!stmt) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is empty"), sql);
+    if (!stmt) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("実行する文がありません"), sql);
     if (tail && tail < end) {
         // Whatever follows must be blanks, semicolons or comments, that is, prepare to nothing.
         sqlite3_stmt* rest = nullptr;
@@ -94,7 +142,7 @@ StatementHandle prepareOne(sqlite3* db, const QString& sql) {
         if (rc != SQLITE_OK) fail(db, rc, sql);
         if (rest)
             throw DatabaseError(SQLITE_MISUSE,
-                                QStringLiteral("The text holds more than one statement"), sql);
+                                QStringLiteral("一つの文のあとに別の文があります"), sql);
     }
     return stmt;
 }
@@ -122,7 +170,7 @@ int bindAt(sqlite3_stmt* stmt, int index, const Value& v) {
 int parameterIndex(sqlite3_stmt* stmt, const QString& name, const QString& sql) {
     const int index = sqlite3_bind_parameter_index(stmt, name.toUtf8().constData());
     if (index == 0)
-        throw DatabaseError(SQLITE_RANGE, QStringLiteral("Parameter '%1' not found").arg(name), sql);
+        throw DatabaseError(SQLITE_RANGE, QStringLiteral("パラメータ %1 がありません").arg(name), sql);
     return index;
 }
 
@@ -146,7 +194,7 @@ void createPrivateFile(const QString& path) {
     int error = errno;
     if (error != ENOENT) {
         throw DatabaseError(SQLITE_CANTOPEN,
-                            QStringLiteral("Cannot open the database file '%1': %2")
+                            QStringLiteral("%1: %2")
                                 .arg(path, QString::fromLocal8Bit(std::strerror(error))),
                             QString());
     }
@@ -155,7 +203,7 @@ void createPrivateFile(const QString& path) {
         error = errno;
         if (error == EEXIST) return;
         throw DatabaseError(SQLITE_CANTOPEN,
-                            QStringLiteral("Cannot create the database file '%1': %2")
+                            QStringLiteral("%1: %2")
                                 .arg(path, QString::fromLocal8Bit(std::strerror(error))),
                             QString());
     }
@@ -169,23 +217,17 @@ void createPrivateFile(const QString& path) {
 
 DatabaseError::DatabaseError(int code, const QString& message, const QString& statement,
                              const QString& file)
-    : DatabaseError(isBusyCode(code) ? busyLead(file) : QString(), code, message, statement) {}
+    : DatabaseError(leadFor(code, file).reason, leadFor(code, file).advice, code, message, statement) {}
 
-DatabaseError::DatabaseError(const QString& lead, int code, const QString& message,
+DatabaseError::DatabaseError(const QString& reason, const QString& advice, int code, const QString& message,
                              const QString& statement)
-    : sys::Error(composeText(message, statement, lead)),
-      code_(code),
-      message_(message),
-      statement_(statement) {}
+    : sys::Error(QString(), reason, advice, message), code_(code), message_(message), statement_(statement) {}
 
 bool DatabaseError::isBusy() const noexcept { return isBusyCode(code_); }
 
 TransactionLost::TransactionLost(int code, const QString& message, const QString& statement,
                                  const QString& file)
-    : DatabaseError((isBusyCode(code) ? busyLead(file) + QLatin1Char('\n') : QString()) +
-                        QStringLiteral("データベースがこの処理を途中で取り消しました。"
-                                       "この処理で書き込んだものは保存されていません。"),
-                    code, message, statement) {}
+    : DatabaseError(lostReason(code, file), lostAdvice(code, file), code, message, statement) {}
 
 // ---------------------------------------------------------------------------------------------
 // Connection
@@ -207,7 +249,7 @@ void Connection::setBusyTimeout(int milliseconds) {
 void Connection::open() {
     close();
     if (path_.isEmpty())
-        throw DatabaseError(SQLITE_CANTOPEN, QStringLiteral("No database file is set"), QString());
+        throw DatabaseError(SQLITE_CANTOPEN, QStringLiteral("データベースのファイル名が決まっていません"), QString());
     if (path_ != QLatin1String(":memory:")) createPrivateFile(path_);
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time: SQLite need not lock it on every call.
@@ -216,7 +258,7 @@ void Connection::open() {
     if (rc != SQLITE_OK) {
         const QString message = errorMessage(db, rc);
         sqlite3_close_v2(db);
-        throw DatabaseError(rc, QStringLiteral("%1: '%2'").arg(message, path_), QString());
+        throw DatabaseError(rc, QStringLiteral("%1 (%2)").arg(message, path_), QString());
     }
     const int timeoutRc = sqlite3_busy_timeout(db, busyTimeout_);
     if (timeoutRc != SQLITE_OK) {
@@ -273,7 +315,7 @@ void Connection::commit() {
     if (ownsTransaction_ && (lost_ || !inTransaction())) {
         // Nothing of the transaction is left to commit: the action fails with the cause, and
         // the connection is back in autocommit for the next one.
-        noteLost(SQLITE_ABORT, QStringLiteral("The transaction has ended"), statement);
+        noteLost(SQLITE_ABORT, QStringLiteral("トランザクションが終わっています"), statement);
         const TransactionLost error = lostError();
         ownsTransaction_ = false;
         lost_ = false;
@@ -309,7 +351,7 @@ int Connection::changes() const { return handle_ ? sqlite3_changes(handle_) : 0;
 
 sqlite3* Connection::requireOpen(const QString& statement) const {
     if (!handle_)
-        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Database is not open"), statement);
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("データベースが開いていません"), statement);
     return handle_;
 }
 
@@ -317,7 +359,7 @@ sqlite3* Connection::requireUsable(const QString& statement) {
     sqlite3* db = requireOpen(statement);
     if (ownsTransaction_ && sqlite3_get_autocommit(db)) {
         // Ended without a failure seen here: name what was about to run.
-        noteLost(SQLITE_ABORT, QStringLiteral("The transaction has ended"), statement);
+        noteLost(SQLITE_ABORT, QStringLiteral("トランザクションが終わっています"), statement);
     }
     if (lost_) throw lostError();
     return db;
@@ -370,13 +412,13 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 }
 
 void Statement::bind(int index, const Value& v) {
-    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("文は片付けられています"), sql_);
     const int rc = bindAt(stmt_, index, v);
     if (rc != SQLITE_OK) fail(sqlite3_db_handle(stmt_), rc, sql_);
 }
 
 void Statement::bind(const QString& name, const Value& v) {
-    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("文は片付けられています"), sql_);
     bind(parameterIndex(stmt_, name, sql_), v);
 }
 
@@ -388,7 +430,7 @@ void Statement::bindText(int index, std::string_view utf8) {
 }
 
 void Statement::execute() {
-    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("文は片付けられています"), sql_);
     conn_->requireUsable(sql_);
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
@@ -404,7 +446,7 @@ void Statement::execute() {
 }
 
 bool Statement::next() {
-    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("文は片付けられています"), sql_);
     // The first step of a run checks the transaction; later ones continue the same result.
     if (sqlite3_stmt_busy(stmt_))
         conn_->requireOpen(sql_);
@@ -424,7 +466,7 @@ int Statement::columnIndex(const QString& name) const {
     for (int c = 0; c < columnCount(); ++c) {
         if (name.compare(QString::fromUtf8(sqlite3_column_name(stmt_, c)), Qt::CaseInsensitive) == 0) return c;
     }
-    throw DatabaseError(SQLITE_RANGE, QStringLiteral("Column '%1' not found").arg(name), sql_);
+    throw DatabaseError(SQLITE_RANGE, QStringLiteral("列 %1 がありません").arg(name), sql_);
 }
 
 std::string_view Statement::text(int col) const {
@@ -722,7 +764,7 @@ void Query::open() {
             sqlite3_reset(counter.get());  // no read stays open
             if (rows > std::numeric_limits<int>::max())
                 throw DatabaseError(SQLITE_TOOBIG,
-                                    QStringLiteral("The result has too many rows (%1)").arg(rows),
+                                    QStringLiteral("結果の行が多すぎます (%1 行)").arg(rows),
                                     sql_);
             count_ = static_cast<int>(rows);
             reader_ = std::move(reader);
@@ -786,7 +828,7 @@ void Query::readAll(sqlite3_stmt* stmt) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (page.rows == std::numeric_limits<int>::max())
-            throw DatabaseError(SQLITE_TOOBIG, QStringLiteral("The result has too many rows"), sql_);
+            throw DatabaseError(SQLITE_TOOBIG, QStringLiteral("結果の行が多すぎます"), sql_);
         readRow(stmt, page.cells);
         ++page.rows;
     }
@@ -900,7 +942,7 @@ const Query::Page& Query::pageOf(int row) const {
     for (Page& page : pages_) {
         if (row >= page.first && row < page.first + page.rows) return page;
     }
-    throw DatabaseError(SQLITE_INTERNAL, QStringLiteral("Row %1 could not be read").arg(row), sql_);
+    throw DatabaseError(SQLITE_INTERNAL, QStringLiteral("%1 行目が読めません").arg(row), sql_);
 }
 
 // The value of row and col as held, an edit stored by the grid first; both in range.
@@ -1166,7 +1208,7 @@ void Query::setRecNo(int row) {
 const Column& Query::column(int index) const {
     if (index < 0 || index >= fieldCount())
         throw DatabaseError(SQLITE_RANGE,
-                            QStringLiteral("Column index %1 is out of range (%2 columns)")
+                            QStringLiteral("列番号 %1 が範囲外です (列は %2 個)")
                                 .arg(index)
                                 .arg(fieldCount()),
                             sql_);
@@ -1175,7 +1217,7 @@ const Column& Query::column(int index) const {
 
 int Query::fieldIndex(const QString& name) const {
     if (std::optional<int> index = findField(name)) return *index;
-    throw DatabaseError(SQLITE_ERROR, QStringLiteral("Field '%1' not found").arg(name), sql_);
+    throw DatabaseError(SQLITE_ERROR, QStringLiteral("列 %1 がありません").arg(name), sql_);
 }
 
 std::optional<int> Query::findField(const QString& name) const {
@@ -1187,9 +1229,9 @@ std::optional<int> Query::findField(const QString& name) const {
 
 QString Query::asString(int index) const {
     post();
-    if (!active_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Query is not open"), sql_);
+    if (!active_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("問い合わせが開いていません"), sql_);
     if (count_ == 0)
-        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Query has no current row"), sql_);
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("問い合わせに現在の行がありません"), sql_);
     column(index);
     return cellAt(cur_, index).text;
 }
@@ -1205,9 +1247,9 @@ std::int32_t Query::asInteger(const QString& name) const { return asInteger(fiel
 
 bool Query::isNull(int index) const {
     post();
-    if (!active_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Query is not open"), sql_);
+    if (!active_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("問い合わせが開いていません"), sql_);
     if (count_ == 0)
-        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Query has no current row"), sql_);
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("問い合わせに現在の行がありません"), sql_);
     column(index);
     return cellAt(cur_, index).null;
 }
@@ -1216,7 +1258,7 @@ QString Query::valueAt(int row, int col) const {
     column(col);
     if (row < 0 || row >= recordCount())
         throw DatabaseError(SQLITE_RANGE,
-                            QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(recordCount()),
+                            QStringLiteral("行番号 %1 が範囲外です (行は %2 行)").arg(row).arg(recordCount()),
                             sql_);
     return cellAt(row, col).text;
 }
@@ -1225,7 +1267,7 @@ bool Query::isNullAt(int row, int col) const {
     column(col);
     if (row < 0 || row >= recordCount())
         throw DatabaseError(SQLITE_RANGE,
-                            QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(recordCount()),
+                            QStringLiteral("行番号 %1 が範囲外です (行は %2 行)").arg(row).arg(recordCount()),
                             sql_);
     return cellAt(row, col).null;
 }
@@ -1234,7 +1276,7 @@ void Query::setValueAt(int row, int col, const QString& text, bool isNull) {
     column(col);
     if (row < 0 || row >= recordCount())
         throw DatabaseError(SQLITE_RANGE,
-                            QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(recordCount()),
+                            QStringLiteral("行番号 %1 が範囲外です (行は %2 行)").arg(row).arg(recordCount()),
                             sql_);
     Cell& cell = edits_[{row, col}];
     cell.text = isNull ? QString() : text;

@@ -19,9 +19,10 @@ struct sqlite3_stmt;
 
 namespace db {
 
-// A failure reported by SQLite: its result code, its message and the statement concerned. When
-// another program holds the database file (busy or locked), the text begins with a line that says
-// so in words a user can act on, naming the file, and SQLite's own text follows below it.
+// A failure reported by SQLite: its result code, its message and the statement concerned. The text
+// a user reads begins with a line that says what happened and what to do, naming the file (another
+// program holds it, the disk is full, ...); SQLite's own message follows as the detail. The
+// statement is kept for the program, not shown.
 class DatabaseError : public sys::Error {
 public:
     DatabaseError(int code, const QString& message, const QString& statement,
@@ -33,8 +34,9 @@ public:
     bool isBusy() const noexcept;
 
 protected:
-    // A failure whose text begins with lead, then the cause and statement on the next line.
-    DatabaseError(const QString& lead, int code, const QString& message, const QString& statement);
+    // A failure whose text says reason and advice, with message as the detail.
+    DatabaseError(const QString& reason, const QString& advice, int code, const QString& message,
+                  const QString& statement);
 
 private:
     int code_;

@@ -72,7 +72,13 @@ void QueryModel::storePending() {
     refusedField_ = -1;
     for (const auto& [field, text] : pending_->edits) {
         refusedField_ = field;
-        newValues.push_back(converted(pending_->names[static_cast<std::size_t>(field)], text));
+        const QString& name = pending_->names[static_cast<std::size_t>(field)];
+        try {
+            newValues.push_back(converted(name, text));
+        } catch (sys::Error& e) {
+            e.setSubject(titleOf(name));  // the message names the column as the grid shows it
+            throw;
+        }
     }
     refusedField_ = -1;
 
@@ -118,7 +124,7 @@ void QueryModel::storePending() {
                         p.original[f].null ? Value::null() : Value::of(p.original[f].text));
         if (!finder.next())
             throw DatabaseError(SQLITE_NOTFOUND,
-                                QStringLiteral("The row to update was not found in table '%1'")
+                                QStringLiteral("直す行がテーブル %1 に見つかりません")
                                     .arg(p.table),
                                 find);
         const std::int64_t rowid = QByteArray(finder.text(0).data(),
@@ -210,6 +216,12 @@ void QueryModel::setReadOnly(const QString& field, bool readOnly) {
     readOnly_[field.toLower()] = readOnly;
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString QueryModel::titleOf(const QString& field) const {
+    for (const auto& [name, title] : listed_)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return title.isEmpty() ? name : title;
+    return field;
 }
 
 Value QueryModel::converted(const QString& field, const QString& text) const {

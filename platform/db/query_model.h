@@ -41,6 +41,8 @@ public:
     // The conversion of a field's edits (names compare case-insensitively); an empty converter
     // removes it. A field without one stores its text, the empty text as NULL.
     void setConverter(const QString& field, Converter converter);
+    // The title of a field's column as the grid shows it (the field's name when it has none).
+    QString titleOf(const QString& field) const;
     // Makes a field's cells read-only, or editable again.
     void setReadOnly(const QString& field, bool readOnly);
 
@@ -49,7 +51,7 @@ public:
     // The column whose text the last store refused while it is still pending, or -1.
     int refusedColumn() const;
     // Stores the pending row: every edit goes through its field's converter first; a refused text
-    // raises sys::ConversionError and nothing is stored, the edits staying pending for correction.
+    // raises sys::ConversionError, whose subject is the column's title, and nothing is stored, the edits staying pending for correction.
     // Then one UPDATE of the update table sets the edited columns on the first row whose columns
     // all read as the row's values did, and the held values take what the table now holds. Raises
     // DatabaseError when a statement fails or finds no row; the edits are then dropped and the old
@@ -94,6 +96,7 @@ private:
     void resolveFields();
     bool storeOrReport(bool dropRefused);
     Value converted(const QString& field, const QString& text) const;
+
     bool holds(const QModelIndex& index) const;
     QString heldText(int row, int field) const;
 

@@ -2,7 +2,7 @@
 // injectable clock that gives today's local date.
 #include "platform/sys/dates.h"
 
-#include "platform/sys/errors.h"
+#include "platform/sys/messages.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,7 +72,7 @@ std::optional<Date> parseDate(const QString& text) {
 
 Date toDate(const QString& text) {
     if (std::optional<Date> d = parseDate(text)) return *d;
-    throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+    throw msg::notDate(text);
 }
 
 QString formatDate(Date d) {

@@ -67,10 +67,14 @@ std::optional<int> SunDay::daylight() const {
 
 SunDay sunDay(double latitude, double longitude, Date date) {
     if (!(latitude >= -90.0 && latitude <= 90.0))
-        throw RangeError(QStringLiteral("Latitude %1 is outside -90 to 90").arg(latitude));
+        throw RangeError(QStringLiteral("緯度"), QStringLiteral("%1 は -90 から 90 の範囲にありません").arg(latitude),
+                         QStringLiteral("北緯は正、南緯は負の度で入力してください"));
     if (!(longitude >= -180.0 && longitude <= 180.0))
-        throw RangeError(QStringLiteral("Longitude %1 is outside -180 to 180").arg(longitude));
-    if (!date.ok()) throw RangeError(QStringLiteral("Not a valid date: %1").arg(formatDate(date)));
+        throw RangeError(QStringLiteral("経度"), QStringLiteral("%1 は -180 から 180 の範囲にありません").arg(longitude),
+                         QStringLiteral("東経は正、西経は負の度で入力してください"));
+    if (!date.ok())
+        throw RangeError(QStringLiteral("日付"), QStringLiteral("%1 は日付ではありません").arg(formatDate(date)),
+                         QStringLiteral("2022/10/11 のように年/月/日で入力してください"));
 
     const std::time_t from = localMidnight(date);
     const std::time_t to = localMidnight(addDays(date, 1));

@@ -24,9 +24,28 @@ namespace {
 // The system's message for errno value e, as a QString.
 QString errorText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-// Raises FileError "<what> '<path>': <strerror(e)>".
-[[noreturn]] void fileError(const char* what, const std::filesystem::path& path, int e) {
-    throw FileError(QStringLiteral("%1 '%2': %3").arg(QLatin1String(what), fromPath(path), errorText(e)));
+// What a user can do about a failure with errno value e.
+QString adviceFor(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("ディスクの空きを作ってからもう一度実行してください");
+    case EACCES:
+    case EPERM:
+    case EROFS: return QStringLiteral("ファイルとフォルダの権限を確認してください");
+    case ENOENT: return QStringLiteral("ファイルとフォルダがあるか確認してください");
+    case ENOTDIR: return QStringLiteral("同じ名前のファイルをどけてからもう一度実行してください");
+    default: return QStringLiteral("ファイルとディスクを確認してからもう一度実行してください");
+    }
+}
+
+enum class Act { Open, Read, Write, CreateFolder };
+
+// Raises FileError: what could not be done to path, what to do, and strerror(e) as the detail.
+[[noreturn]] void fileError(Act act, const std::filesystem::path& path, int e) {
+    static const char* const kWhat[] = {"%1 を開けません", "%1 を読めません", "%1 に書き込めません",
+                                        "フォルダ %1 を作れません"};
+    throw FileError(QString(), QString::fromUtf8(kWhat[static_cast<int>(act)]).arg(fromPath(path)), adviceFor(e),
+                    errorText(e));
 }
 
 // True when every byte is 7-bit ASCII (the same in UTF-8, CP932 and Latin-1).
@@ -49,8 +68,10 @@ class IconvHandle {
 public:
     IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw Error(QStringLiteral("Cannot convert from %1 to %2: %3")
-                            .arg(QLatin1String(from), QLatin1String(to), errorText(errno)));
+            throw Error(QString(),
+                        QStringLiteral("文字コードを変換できません (%1 から %2)").arg(QLatin1String(from), QLatin1String(to)),
+                        QStringLiteral("システムに日本語の文字コード変換 (glibc の iconv) が入っているか確認してください"),
+                        errorText(errno));
     }
     ~IconvHandle() { iconv_close(cd_); }
     IconvHandle(const IconvHandle&) = delete;
@@ -362,11 +383,14 @@ bool Cp932::encodeUtf8(std::string_view view, std::string& out) {
 // ---- TextReader ----
 
 NotTextFile::NotTextFile(const std::filesystem::path& path, Cause cause, int line)
-    : FileError(QStringLiteral("Cannot read '%1': %2")
-                    .arg(fromPath(path),
-                         cause == Cause::NotRegular ? QStringLiteral("not a regular file")
-                         : cause == Cause::Utf16    ? QStringLiteral("UTF-16 text")
-                                                    : QStringLiteral("NUL byte in line %1").arg(line))),
+    : FileError(QString(),
+                cause == Cause::NotRegular ? QStringLiteral("%1 は普通のファイルではないので読めません").arg(fromPath(path))
+                : cause == Cause::Utf16
+                    ? QStringLiteral("%1 は UTF-16 の文字で書かれているので読めません").arg(fromPath(path))
+                    : QStringLiteral("%1 の %2 行目に NUL 文字があるので読めません").arg(fromPath(path)).arg(line),
+                cause == Cause::NotRegular ? QStringLiteral("CSV ファイルを置いてからもう一度実行してください")
+                                           : QStringLiteral("CP932 (Shift-JIS) か UTF-8 の CSV ファイルにしてから"
+                                                            "もう一度実行してください")),
       path_(path),
       cause_(cause),
       line_(line) {}
@@ -377,11 +401,11 @@ namespace {
 // (without opening it, so a FIFO never blocks) and FileError naming the path.
 std::string readAll(const std::filesystem::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) fileError("Cannot open", path, errno);
+    if (::stat(path.c_str(), &st) != 0) fileError(Act::Open, path, errno);
     if (!S_ISREG(st.st_mode)) throw NotTextFile(path, NotTextFile::Cause::NotRegular);
     // Opened without waiting, and checked again: the path may have been replaced in between.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fileError("Cannot open", path, errno);
+    if (fd < 0) fileError(Act::Open, path, errno);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw NotTextFile(path, NotTextFile::Cause::NotRegular);
@@ -395,7 +419,7 @@ std::string readAll(const std::filesystem::path& path) {
         if (n < 0) {
             int e = errno;
             ::close(fd);
-            fileError("Cannot read", path, e);
+            fileError(Act::Read, path, e);
         }
         if (n == 0) break;
         data.append(chunk, static_cast<std::size_t>(n));
@@ -507,7 +531,7 @@ struct TextWriter::Impl {
         while (done < pending.size()) {
             ssize_t n = ::write(fd, pending.data() + done, pending.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) fileError("Cannot write", target, errno);
+            if (n < 0) fileError(Act::Write, target, errno);
             done += static_cast<std::size_t>(n);
         }
         pending.clear();
@@ -562,7 +586,7 @@ TextWriter::TextWriter(const std::filesystem::path& path) : impl_(std::make_uniq
     for (int attempt = 0;; ++attempt) {
         impl_->tempPath = pattern;
         int fd = ::mkostemp(impl_->tempPath.data(), O_CLOEXEC);
-        if (fd < 0) fileError("Cannot write", path, errno);
+        if (fd < 0) fileError(Act::Write, path, errno);
         const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         struct stat opened {};
         struct stat named {};
@@ -570,14 +594,14 @@ TextWriter::TextWriter(const std::filesystem::path& path) : impl_(std::make_uniq
                           named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
         if (!kept) {
             ::close(fd);
-            if (attempt == 8) fileError("Cannot write", path, EAGAIN);
+            if (attempt == 8) fileError(Act::Write, path, EAGAIN);
             continue;
         }
         if (::fchmod(fd, 0600) != 0) {
             int e = errno;
             ::close(fd);
             ::unlink(impl_->tempPath.c_str());
-            fileError("Cannot write", path, e);
+            fileError(Act::Write, path, e);
         }
         impl_->fd = fd;
         return;
@@ -596,7 +620,7 @@ bool TextWriter::writeLine(const QString& text) {
 }
 
 bool TextWriter::writeLineUtf8(std::string_view utf8) {
-    if (impl_->fd < 0) fileError("Cannot write", impl_->target, EBADF);
+    if (impl_->fd < 0) fileError(Act::Write, impl_->target, EBADF);
     bool complete = impl_->cp932.encodeUtf8(utf8, impl_->pending);
     impl_->pending += "\r\n";
     if (impl_->pending.size() >= Impl::chunk) impl_->flush();
@@ -604,12 +628,12 @@ bool TextWriter::writeLineUtf8(std::string_view utf8) {
 }
 
 void TextWriter::commit() {
-    if (impl_->fd < 0) fileError("Cannot write", impl_->target, EBADF);
+    if (impl_->fd < 0) fileError(Act::Write, impl_->target, EBADF);
     impl_->flush();
-    if (::fsync(impl_->fd) != 0) fileError("Cannot write", impl_->target, errno);
+    if (::fsync(impl_->fd) != 0) fileError(Act::Write, impl_->target, errno);
     // Renamed while still open and locked, so no other writer's clean-up takes it first; the
     // bytes are on disk already, so closing cannot lose any.
-    if (::rename(impl_->tempPath.c_str(), impl_->target.c_str()) != 0) fileError("Cannot write", impl_->target, errno);
+    if (::rename(impl_->tempPath.c_str(), impl_->target.c_str()) != 0) fileError(Act::Write, impl_->target, errno);
     impl_->committed = true;
     ::close(impl_->fd);
     impl_->fd = -1;
@@ -625,30 +649,33 @@ void TextWriter::commit() {
 // ---- Folders and paths ----
 
 void ensureFolder(const std::filesystem::path& folder) {
-    if (folder.empty()) fileError("Cannot create folder", folder, ENOENT);
+    if (folder.empty()) fileError(Act::CreateFolder, folder, ENOENT);
     std::filesystem::path prefix;
     for (const std::filesystem::path& part : folder) {
         prefix /= part;
         struct stat st {};
         if (::stat(prefix.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) fileError("Cannot create folder", folder, ENOTDIR);
+            if (!S_ISDIR(st.st_mode)) fileError(Act::CreateFolder, folder, ENOTDIR);
             continue;
         }
-        if (errno != ENOENT) fileError("Cannot create folder", folder, errno);
+        if (errno != ENOENT) fileError(Act::CreateFolder, folder, errno);
         if (::mkdir(prefix.c_str(), 0700) != 0) {
             int e = errno;
             if (e == EEXIST && ::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-            fileError("Cannot create folder", folder, e);
+            fileError(Act::CreateFolder, folder, e);
         }
         // The umask may have narrowed the mode; the folder is exactly private.
-        if (::chmod(prefix.c_str(), 0700) != 0) fileError("Cannot create folder", folder, errno);
+        if (::chmod(prefix.c_str(), 0700) != 0) fileError(Act::CreateFolder, folder, errno);
     }
 }
 
 std::filesystem::path currentFolder() {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::current_path(ec);
-    if (ec) throw FileError(QStringLiteral("Cannot read the current folder: %1").arg(QString::fromStdString(ec.message())));
+    if (ec)
+        throw FileError(QString(), QStringLiteral("今いるフォルダがわかりません"),
+                        QStringLiteral("フォルダがあるか確認してから起動し直してください"),
+                        QString::fromStdString(ec.message()));
     return p;
 }
 

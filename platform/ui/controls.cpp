@@ -54,18 +54,23 @@ void showError(const QString& text) noexcept {
 
 }  // namespace detail
 
-bool guarded(const std::function<void()>& f) {
+bool guarded(const std::function<void()>& f, const QString& subject) {
+    const QString unexpected = QStringLiteral("思いがけない誤りで処理を中止しました。もう一度実行してください");
     try {
         f();
         return true;
     } catch (const sys::Reported&) {
         // already told in its own message box
-    } catch (const sys::Error& e) {
+    } catch (sys::Error& e) {
+        // A refused text or an overflow is about the field whose event ran, unless it says which.
+        if (e.subject().isEmpty() && !subject.isEmpty() &&
+            (dynamic_cast<sys::ConversionError*>(&e) || dynamic_cast<sys::OverflowError*>(&e)))
+            e.setSubject(subject);
         detail::showError(e.text());
     } catch (const std::exception& e) {
-        detail::showError(QString::fromUtf8(e.what()));
+        detail::showError(unexpected + QStringLiteral("\n詳細: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        detail::showError(QStringLiteral("An unexpected error ended the operation."));
+        detail::showError(unexpected);
     }
     return false;
 }
@@ -97,6 +102,7 @@ QFont programFont(int px) {
 namespace detail {
 
 void applyInputMode(QWidget* w, InputMode m) {
+    // Unchanged and half-width katakana both leave the input method to the user.
     if (m == InputMode::Closed) {
         w->setAttribute(Qt::WA_InputMethodEnabled, false);
         w->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
@@ -107,12 +113,12 @@ void applyInputMode(QWidget* w, InputMode m) {
     if (w->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 
-KeyResult deliverKey(const KeyHandler& handler, QKeyEvent* e) {
+KeyResult deliverKey(const KeyHandler& handler, QKeyEvent* e, const QString& subject) {
     int key = virtualKey(e->key());
     if (!handler || key == 0) return KeyResult::Passed;
     const int shift = shiftState(e->modifiers());
     // A handler that failed ends the key's processing, as if it had consumed it.
-    if (!guarded([&] { handler(key, shift); })) return KeyResult::Failed;
+    if (!guarded([&] { handler(key, shift); }, subject)) return KeyResult::Failed;
     return key == 0 ? KeyResult::Consumed : KeyResult::Passed;
 }
 
@@ -145,7 +151,7 @@ EditWidget::EditWidget(Edit& owner, QWidget* parent) : QLineEdit(parent), owner_
 }
 
 void EditWidget::keyPressEvent(QKeyEvent* e) {
-    const KeyResult r = deliverKey(owner_.onKeyDown, e);
+    const KeyResult r = deliverKey(owner_.onKeyDown, e, owner_.title());
     if (r == KeyResult::Passed) {
         QLineEdit::keyPressEvent(e);
         return;

@@ -33,8 +33,10 @@ using Handler = std::function<void()>;
 using KeyHandler = std::function<void(int& key, int shift)>;
 
 // Runs f; an exception that leaves it is shown in the error box and swallowed, so the window
-// stays usable. Every event handler of the controls runs through it. True when f ran to its end.
-bool guarded(const std::function<void()>& f);
+// stays usable. Every event handler of the controls runs through it. A conversion or overflow
+// error that names no field is shown as being about subject (the caption of the field whose event
+// ran), when one is given. True when f ran to its end.
+bool guarded(const std::function<void()>& f, const QString& subject = QString());
 
 // Colours of the original platform.
 namespace colors {
@@ -53,7 +55,12 @@ QFont programFont(int px);
 
 enum class Align { None, Top, Bottom, Client };
 enum class TextAlign { Left, Center, Right };
-enum class InputMode { Closed, HalfKatakana };
+// The input method state a field sets when it gets the focus.
+enum class InputMode {
+    Unchanged,     // leaves the input method as the user has it
+    Closed,        // switches it off: digits and dates are typed as they are
+    HalfKatakana,  // keeps it available (Linux input methods cannot be forced to half-width katakana)
+};
 
 class Form;
 
@@ -143,6 +150,9 @@ public:
     QColor color() const;
     void setInputMode(InputMode m);
     InputMode inputMode() const;
+    // The caption the user knows the field by (運用益, 日付): messages about its text name it.
+    void setTitle(const QString& title) { title_ = title; }
+    const QString& title() const { return title_; }
     // Shows the text as one mark a character (a password), or plainly again.
     void setMasked(bool on);
     bool masked() const;
@@ -150,6 +160,9 @@ public:
     Handler onEnter;
     Handler onExit;
     KeyHandler onKeyDown;
+
+private:
+    QString title_;
 };
 
 // A status bar: one line of text along the bottom of the window.
@@ -214,8 +227,14 @@ public:
     // The grid's columns: field name and title (empty title shows the field name), in order.
     // Fields not listed are not shown. Columns follow the query's display widths.
     void setColumns(const std::vector<std::pair<QString, QString>>& columns);
-    // Input mode of the cell editor per field; fields not named edit with the input method closed.
+    // The title a field's column shows (the field's name when it has none).
+    QString columnTitle(const QString& field) const;
+    // Input mode of the cell editor per field; fields not named take the grid's input mode.
     void setColumnInputMode(const QString& field, InputMode m);
+    // Input mode of the cells of fields not named above (Unchanged at first).
+    void setInputMode(InputMode m);
+    // The input mode a field's cell editor takes.
+    InputMode columnInputMode(const QString& field) const;
     // Turns an edited cell's text into the stored value; raises sys::ConversionError to refuse it.
     using Converter = std::function<db::Value(const QString& text)>;
     // The conversion of a field's edits (an empty converter removes it); without one a text is

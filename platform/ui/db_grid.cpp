@@ -150,7 +150,7 @@ void GridView::applyWidths(bool force) {
 }
 
 InputMode GridView::modeOf(int column) const {
-    return modes.value(model->fieldName(column).toLower(), InputMode::Closed);
+    return modes.value(model->fieldName(column).toLower(), defaultMode);
 }
 
 void GridView::keyPressEvent(QKeyEvent* e) {
@@ -249,6 +249,15 @@ void DbGrid::setColumnInputMode(const QString& field, InputMode m) {
     viewOf(widget_)->modes.insert(field.toLower(), m);
 }
 
+QString DbGrid::columnTitle(const QString& field) const { return viewOf(widget_)->model->titleOf(field); }
+
+void DbGrid::setInputMode(InputMode m) { viewOf(widget_)->defaultMode = m; }
+
+InputMode DbGrid::columnInputMode(const QString& field) const {
+    const detail::GridView* v = viewOf(widget_);
+    return v->modes.value(field.toLower(), v->defaultMode);
+}
+
 void DbGrid::setColumnMasked(const QString& field) { viewOf(widget_)->masked.insert(field.toLower()); }
 
 void DbGrid::setColumnConverter(const QString& field, Converter converter) {
@@ -269,7 +278,7 @@ void DbGrid::selectColumn(const QString& field) {
     detail::GridView* view = viewOf(widget_);
     const int column = view->model->columnOf(field);
     if (column < 0)
-        throw sys::RangeError(QStringLiteral("Grid '%1' has no column '%2'").arg(name_, field));
+        throw sys::RangeError(QStringLiteral("表 %1 に列 %2 がありません").arg(name_, field));
     view->preferredColumn = column;
     const int row = view->query.recNo();
     if (row >= 0 && row < view->model->rowCount())

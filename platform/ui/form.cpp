@@ -120,7 +120,7 @@ protected:
 
     // A key no control took comes up to the window.
     void keyPressEvent(QKeyEvent* e) override {
-        if (detail::deliverKey(form_.onKeyDown, e)) {
+        if (detail::deliverKey(form_.onKeyDown, e) != detail::KeyResult::Passed) {
             e->accept();
             return;
         }
@@ -255,7 +255,7 @@ struct Form::Impl : QObject {
     // Runs a control's exit event; false when an edit's exit handler failed.
     static bool exit(Control& c) {
         if (auto* edit = dynamic_cast<Edit*>(&c)) {
-            if (edit->onExit) return guarded(edit->onExit);
+            if (edit->onExit) return guarded(edit->onExit, edit->title());
         } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {
             if (auto* view = dynamic_cast<detail::GridView*>(grid->widget())) view->storePending();
             if (grid->onExit) guarded(grid->onExit);
@@ -267,7 +267,7 @@ struct Form::Impl : QObject {
     // text selected.
     void enter(Control& c, Qt::FocusReason why) {
         if (auto* edit = dynamic_cast<Edit*>(&c)) {
-            if (edit->onEnter) guarded(edit->onEnter);
+            if (edit->onEnter) guarded(edit->onEnter, edit->title());
             if (why != Qt::MouseFocusReason && focused == &c && edit->widget())
                 static_cast<QLineEdit*>(edit->widget())->selectAll();
         } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {

@@ -46,7 +46,7 @@ class EditWidget : public QLineEdit {
 public:
     // An edit on the window colour whose keys go to owner's handler first.
     EditWidget(Edit& owner, QWidget* parent);
-    InputMode mode = InputMode::HalfKatakana;
+    InputMode mode = InputMode::Unchanged;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -119,6 +119,7 @@ public:
     db::QueryModel* model;
     std::map<int, QColor> rowColors;
     QHash<QString, InputMode> modes;  // by lower-case field name
+    InputMode defaultMode = InputMode::Unchanged;
     QSet<QString> masked;             // lower-case names of fields shown masked
     int preferredColumn = 0;
 
@@ -165,7 +166,8 @@ void showError(const QString& text) noexcept;
 void applyInputMode(QWidget* w, InputMode m);
 // What a key-down handler did with a key.
 enum class KeyResult { Passed, Consumed, Failed };
-// Delivers a key press to a key-down handler; Passed when the key goes on to the control.
-KeyResult deliverKey(const KeyHandler& handler, QKeyEvent* e);
+// Delivers a key press to a key-down handler; Passed when the key goes on to the control. A
+// refusal is shown as being about subject when it names no field.
+KeyResult deliverKey(const KeyHandler& handler, QKeyEvent* e, const QString& subject = QString());
 
 }  // namespace ui::detail

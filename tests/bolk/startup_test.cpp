@@ -5,6 +5,7 @@
 #include "platform/ui/keys.h"
 
 #include <QWidget>
+#include <tuple>
 
 using testsupport::BolkTest;
 using testsupport::press;
@@ -111,3 +112,21 @@ TEST_F(BolkTest, EntryNumbersAndAccountsAreNotEditedInTheGrids) {
 }
 
 }  // namespace
+
+// The cash book date and the summary date leave the input method as the user has it; the other
+// dates, the amounts and the category switch it off; memos keep it.
+TEST_F(BolkTest, FieldsAndCellsTakeTheInputModeOfTheirScreen) {
+    using IM = ui::InputMode;
+    const std::pair<ui::Edit*, IM> fields[] = {
+        {form->d12dtE, IM::Unchanged}, {form->b01dtE, IM::Unchanged},    {form->d13sgE, IM::Closed},
+        {form->a13dtE, IM::Closed},    {form->a14kbE, IM::Closed},       {form->a01idE, IM::Closed},
+        {form->d16tyE, IM::HalfKatakana}, {form->a18tyoE, IM::HalfKatakana},
+    };
+    for (const auto& [edit, mode] : fields) EXPECT_EQ(edit->inputMode(), mode) << edit->name().toStdString();
+    const std::tuple<ui::DbGrid*, const char*, IM> cells[] = {
+        {form->dg3, "KID", IM::Closed},   {form->dg3, "KNAM", IM::HalfKatakana}, {form->dg1, "DT", IM::Unchanged},
+        {form->dg4, "TYO", IM::Unchanged}, {form->dg2, "KNAM", IM::Unchanged},
+    };
+    for (const auto& [grid, field, mode] : cells)
+        EXPECT_EQ(grid->columnInputMode(QString::fromUtf8(field)), mode) << grid->name().toStdString() << " " << field;
+}

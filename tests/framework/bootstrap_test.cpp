@@ -51,10 +51,10 @@ TEST_F(FrameworkTest, RebuildStoresFieldsAsTheirKinds) {
     EXPECT_EQ(rows(QStringLiteral("select CNAM, KT, LN, DPW, TYO from AAATST")),
               QStringList{"CNT|Integer|<null>|5|it's"});
     ASSERT_EQ(form->rebuildProblems().size(), 2);
-    EXPECT_TRUE(form->rebuildProblems()[0].contains(QStringLiteral("line 2")));
-    EXPECT_TRUE(form->rebuildProblems()[1].contains(QStringLiteral("line 3")));
+    EXPECT_EQ(form->rebuildProblems()[0], QStringLiteral("tbl.csv の 2 行目: 2 番目の項目 x は整数ではありません"));
+    EXPECT_EQ(form->rebuildProblems()[1], QStringLiteral("tbl.csv の 3 行目: 項目が 4 個しかありません (6 個必要です)"));
     EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("読込終了")));
-    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("line 2")));
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("tbl.csv の 2 行目")));
 }
 
 TEST_F(FrameworkTest, RebuildWithAMissingFileKeepsTheOldCatalog) {
@@ -226,7 +226,7 @@ TEST_F(FrameworkTest, StartupFailureNamesWhatFailed) {
              makeCatalog({QStringLiteral("12:ATNHD")}, {QStringLiteral("12:CNT:Integer::5")});
              exec(QStringLiteral("alter table AAATBN drop column TBID"));
          },
-         table, QStringLiteral("AAATBN"), false},
+         table, QStringLiteral("TBID"), false},
         {"a refresh step",
          [this] {
              framework::ProgramTraits t = seededTraits(nullptr);

@@ -122,8 +122,10 @@ TEST(ValueConversion, TableOfCases) {
                 framework::convertValue(c.in, c.kind, c.len, QStringLiteral("COL"));
                 ADD_FAILURE() << "no error for " << c.in.toStdString();
             } catch (const sys::ConversionError& e) {
-                EXPECT_TRUE(e.text().contains(QStringLiteral("COL"))) << e.what();
-                EXPECT_TRUE(e.text().contains(c.in)) << e.what();
+                EXPECT_EQ(e.subject(), QStringLiteral("COL")) << e.what();
+                // A text is named; digits beyond the range are told as too large.
+                EXPECT_TRUE(e.text().contains(c.in) || e.reason().startsWith(QStringLiteral("値が大きすぎます")))
+                    << e.what();
             }
         } else {
             EXPECT_EQ(framework::convertValue(c.in, c.kind, c.len, QStringLiteral("COL")).literal, c.out)

@@ -246,7 +246,8 @@ TEST_F(CsvTest, OddFilesAreRefusedWholeOrReadAsTheyAre) {
          QStringLiteral("読み込める行がありませんでした:%1\n1 行目: 項目が 7 個しかありません(このﾃｰﾌﾞﾙは 11 個です)\n"
                         "3 行目: 項目が 7 個しかありません(このﾃｰﾌﾞﾙは 11 個です)") + kept, true},
         {"noLineStorable", bytes("x,2022/10/06,,,,,,,,,\r\n\x81\r\n"), old,
-         QStringLiteral("読み込める行がありませんでした:%1\n1 行目: ") , true},
+         QStringLiteral("読み込める行がありませんでした:%1\n1 行目 CNT: x は整数ではありません\n"
+                        "2 行目: 文字ｺｰﾄﾞが正しくありません\nﾃｰﾌﾞﾙは変更していません"), true},
         {"utf8WithoutMark", bytes(QStringLiteral("2,2022/10/06,ｱｲｳ,1,2,3,4,晴,曇,雨,①～\r\n").toUtf8()),
          {"2|2022/10/06|ｱｲｳ|1|2|3|4|晴|曇|雨|①～"}, QStringLiteral(" CSVﾌｧｲﾙからの読込終了 "), true},
         {"loneCrLineEnds", bytes("2,2022/10/06,,,,,,,,,a\r3,2022/10/07,,,,,,,,,b\r4,2022/10/08,,,,,,,,,c\r"),
@@ -323,8 +324,7 @@ TEST_F(CsvTest, RefusedLinesAskBeforeReplacingTheTable) {
         const QStringList question = dialogs.questions[1].split(QLatin1Char('\n'));
         ASSERT_EQ(question.size(), 3);
         EXPECT_EQ(question[0], QStringLiteral("次の 1 行は読み込めません:"));
-        EXPECT_TRUE(question[1].startsWith(QStringLiteral("2 行目: "))) << question[1].toStdString();
-        EXPECT_TRUE(question[1].contains(QStringLiteral("CNT"))) << question[1].toStdString();
+        EXPECT_TRUE(question[1].startsWith(QStringLiteral("2 行目 CNT: "))) << question[1].toStdString();
         EXPECT_EQ(question[2], QStringLiteral("読み込めた 2 行でﾃｰﾌﾞﾙを置き換えますか?"));
     }
     // The connection is usable afterwards, with no transaction left open.
@@ -355,7 +355,7 @@ TEST_F(CsvTest, RefusedLinesQuestionListsTenAndCountsTheRest) {
         ASSERT_EQ(lines.size(), 1 + c.listed + (c.more.isEmpty() ? 0 : 1) + 1);
         EXPECT_EQ(lines.first(), QStringLiteral("次の %1 行は読み込めません:").arg(c.refused));
         for (int k = 1; k <= c.listed; ++k)
-            EXPECT_TRUE(lines[k].startsWith(QStringLiteral("%1 行目: ").arg(k + 1))) << lines[k].toStdString();
+            EXPECT_EQ(lines[k], QStringLiteral("%1 行目 CNT: x%2 は整数ではありません").arg(k + 1).arg(k - 1));
         if (!c.more.isEmpty()) {
             EXPECT_EQ(lines[c.listed + 1], c.more);
         }

@@ -35,8 +35,10 @@ void limitFileGrowth(db::Connection& conn) {
 // The text an action that meets a lost transaction reports, and the cause it names.
 void expectFullDisk(const db::TransactionLost& e) {
     EXPECT_EQ(e.code(), SQLITE_FULL);
-    EXPECT_TRUE(e.text().startsWith(QStringLiteral("データベースがこの処理を途中で取り消しました。"))) << e.what();
-    EXPECT_TRUE(e.text().contains(QStringLiteral("database or disk is full"))) << e.what();
+    EXPECT_EQ(e.text(), QStringLiteral("ディスクがいっぱいで SQDB.DB に書き込めません。データベースがこの処理を途中で"
+                                       "取り消しました。この処理で書き込んだものは保存されていません。"
+                                       "ディスクの空きを作ってからもう一度実行してください\n"
+                                       "詳細: database or disk is full"));
 }
 
 class FaultsTest : public FrameworkTest {
@@ -175,7 +177,7 @@ TEST_F(FaultsTest, TwoWindowsRegisteringAtOnceNeverShareANumber) {
         } catch (const db::DatabaseError& e) {
             EXPECT_TRUE(e.isBusy());
             EXPECT_TRUE(e.text().startsWith(QStringLiteral(
-                "SQDB.DB は他のプログラムが使用中です。しばらくしてからもう一度実行してください。\n")))
+                "SQDB.DB は他のプログラムが使用中です。しばらくしてからもう一度実行してください\n")))
                 << e.what();
         }
         EXPECT_FALSE(other.dm.csq.inTransaction());
@@ -240,7 +242,7 @@ TEST_F(FaultsTest, RebuildRefusesColumnNamesAndKindsThatAreNotNamesAndNoTableIsD
             if (d.stored)
                 expectedNames << line.section(QLatin1Char(','), 4, 4);
             else
-                refusedLines << QStringLiteral("tblstrc.csv line %1:").arg(number);
+                refusedLines << QStringLiteral("tblstrc.csv の %1 行目:").arg(number);
         }
         w.commit();
     }
@@ -270,7 +272,7 @@ const NothingToStore nothingCases[] = {
     {"RandomBytes", QByteArray("\x81\xff\x13\xfe\x80\x81,\x82\r\n\x9f\xfc\xfd\x85"),
      "1,1,1,1,CNT,Integer,,5,\r\n", "def/tbl.csv に読み込める行がありません。"},
     {"BinaryFile", QByteArray("\x7f" "ELF\x02\x01\x00\x00,,,,,\r\n", 15), "1,1,1,1,CNT,Integer,,5,\r\n",
-     "'def/tbl.csv'"},
+     "def/tbl.csv の 1 行目に NUL 文字があるので読めません"},
     {"AWeatherFileInstead", "1,2022/10/05,P,21.0,80,15,25,a,b,c,memo\r\n", "1,1,1,1,CNT,Integer,,5,\r\n",
      "def/tbl.csv に読み込める行がありません。"},
     {"EmptyColumnFile", "1,1,1,,T,\r\n", "", "def/tblstrc.csv に読み込める行がありません。"},

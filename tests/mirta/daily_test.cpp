@@ -220,7 +220,7 @@ TEST_F(DailyTest, RegistrationsThatCannotBeStoredKeepThePanelAndStoreNothing) {
     };
     const Case cases[] = {
         {"invalid date", "", "2022/11/31", "5", "日付を確認してください", ""},
-        {"gain not a whole number", "", "2022/11/03", "1.5", "", "'1.5' is not a whole number"},
+        {"gain not a whole number", "", "2022/11/03", "1.5", "", "運用益: 1.5 は整数ではありません。半角の数字で入力してください"},
         {"recalculation refused",
          "create trigger t before update of ZG on AUYDD begin select raise(abort, 'refused here'); end", "2022/11/03",
          "5", "", "refused here"},

@@ -2,6 +2,9 @@
 // the record tab and of the forecast, the focus; and a start on a database with every table.
 #include "tests/mirta/mirta_fixture.h"
 
+#include <QWidget>
+#include <tuple>
+
 using testsupport::MirtaTest;
 
 namespace {
@@ -68,3 +71,26 @@ TEST_F(MirtaTest, ATableEmptiedBeforeAStartGetsItsExampleRowAgainAndTheStartGoes
 }
 
 }  // namespace
+
+// Dates and ids given "closed" switch the input method off, memos and bank texts keep it, and
+// the fields and grid cells given no mode leave it as the user has it (a Japanese name can be
+// typed there).
+TEST_F(MirtaTest, FieldsAndCellsTakeTheInputModeOfTheirScreen) {
+    using IM = ui::InputMode;
+    const std::pair<ui::Edit*, IM> fields[] = {
+        {form->k13dtE, IM::Closed},    {form->k14ugE, IM::Unchanged},    {form->k20tyoE, IM::HalfKatakana},
+        {form->k33ymE, IM::Closed},    {form->k35ngE, IM::Unchanged},    {form->k01idE, IM::Unchanged},
+        {form->z12znmE, IM::Closed},   {form->z13bnmE, IM::Unchanged},   {form->z15vnmE, IM::Unchanged},
+        {form->z16mtnE, IM::Unchanged}, {form->z17midE, IM::Unchanged},  {form->z19nbkE, IM::HalfKatakana},
+    };
+    for (const auto& [edit, mode] : fields) EXPECT_EQ(edit->inputMode(), mode) << edit->name().toStdString();
+    EXPECT_EQ(form->z15vnmE->widget()->testAttribute(Qt::WA_InputMethodEnabled), true);
+    EXPECT_EQ(form->k13dtE->widget()->testAttribute(Qt::WA_InputMethodEnabled), false);
+    const std::tuple<ui::DbGrid*, const char*, IM> cells[] = {
+        {form->dg1D, "UG", IM::Closed},      {form->dg1D, "TYO", IM::HalfKatakana},
+        {form->dg2M, "UMG", IM::Unchanged},  {form->dg4Z, "KNAM", IM::Unchanged},
+        {form->dg4Z, "BNAM", IM::Unchanged}, {form->dg3Y, "TYO", IM::Unchanged},
+    };
+    for (const auto& [grid, field, mode] : cells)
+        EXPECT_EQ(grid->columnInputMode(QString::fromUtf8(field)), mode) << grid->name().toStdString() << " " << field;
+}

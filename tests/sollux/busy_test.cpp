@@ -28,7 +28,7 @@ TEST_F(SolluxTest, RegisteringOnAHeldDatabaseIsToldAndKeepsThePanel) {
     press(Qt::Key_Return);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral(
-        "SQDB.DB は他のプログラムが使用中です。しばらくしてからもう一度実行してください。\n")))
+        "SQDB.DB は他のプログラムが使用中です。しばらくしてからもう一度実行してください\n詳細: ")))
         << dialogs.errors[0].toStdString();
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("database is locked")));
     EXPECT_EQ(form->b12dtE->text(), QStringLiteral("2022/10/06"));

@@ -131,7 +131,7 @@ TEST_F(CsvTabTest, RefusedLinesAreAskedAbout) {
         press(Qt::Key_B, Qt::AltModifier);
         EXPECT_EQ(weatherRows(), c.rows);
         ASSERT_EQ(dialogs.questions.size(), 2);
-        EXPECT_TRUE(dialogs.questions[1].startsWith(QStringLiteral("次の 1 行は読み込めません:\n2 行目: ")))
+        EXPECT_TRUE(dialogs.questions[1].startsWith(QStringLiteral("次の 1 行は読み込めません:\n2 行目 ")))
             << dialogs.questions[1].toStdString();
         EXPECT_EQ(dialogs.presets.last(), ui::Answer::No) << "Enter answers いいえ";
         EXPECT_EQ(form->b12dtE->text(), c.date);

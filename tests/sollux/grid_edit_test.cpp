@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefusedCase {
     const char* name;
     int column;
-    const char* field;
     const char* text;
+    const char* message;  // the whole text of the error box
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -145,8 +145,7 @@ TEST_P(RefusedTest, RefusedTextIsStoredNowhereAndStaysForCorrection) {
     type(text);
     press(Qt::Key_Return);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains(text) && dialogs.errors[0].contains(QString::fromUtf8(c.field)))
-        << dialogs.errors[0].toStdString();
+    EXPECT_EQ(dialogs.errors[0], QString::fromUtf8(c.message));
     ASSERT_NE(openEditor(), nullptr);
     EXPECT_EQ(openEditor()->text(), text);
     EXPECT_EQ(weatherRows(), QStringList{kExample});
@@ -169,9 +168,13 @@ TEST_P(RefusedTest, RefusedTextIsStoredNowhereAndStaysForCorrection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedTest,
-                         ::testing::Values(RefusedCase{"Percent", 2, "ASIT", "10%"},
-                                           RefusedCase{"Decimal", 3, "SLON", "1.5"},
-                                           RefusedCase{"BeyondThirtyTwoBits", 2, "ASIT", "2147483648"}),
+                         ::testing::Values(RefusedCase{"Percent", 2, "10%",
+                                                       "湿度: 10% は整数ではありません。半角の数字で入力してください"},
+                                           RefusedCase{"Decimal", 3, "1.5",
+                                                       "底気温: 1.5 は整数ではありません。半角の数字で入力してください"},
+                                           RefusedCase{"BeyondThirtyTwoBits", 2, "2147483648",
+                                                       "湿度: 値が大きすぎます (-2147483648 から 2147483647)。"
+                                                       "範囲内の値に直してください"}),
                          [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
 
 // Each column's cell editor: only the place, weather and memo columns leave the input method on.

@@ -250,7 +250,8 @@ TEST_F(SolluxTest, FailedRegistrationKeepsThePanelAndSaysWhy) {
     form->b15siE->setText(QStringLiteral("humid"));
     form->b22rgB->click();
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("ASIT")));
+    // Named by the caption the grid shows for the column.
+    EXPECT_EQ(dialogs.errors[0], QStringLiteral("湿度: humid は整数ではありません。半角の数字で入力してください"));
     EXPECT_EQ(form->b15siE->text(), QStringLiteral("humid"));
     EXPECT_EQ(form->b11cntL->caption(), QString());
     EXPECT_EQ(rows(QStringLiteral("select count(*) from ATNKI")), QStringList{"1"});

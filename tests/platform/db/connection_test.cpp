@@ -130,8 +130,8 @@ const ErrorCase errorCases[] = {
     {"BadStatement", "SELEC 1", SQLITE_ERROR, "near \"SELEC\": syntax error"},
     {"UnknownTable", "SELECT * FROM nope", SQLITE_ERROR, "no such table: nope"},
     {"UnknownColumn", "SELECT nope FROM t", SQLITE_ERROR, "no such column: nope"},
-    {"EmptyStatement", "", SQLITE_MISUSE, "The statement is empty"},
-    {"BlankStatement", "  \n\t ", SQLITE_MISUSE, "The statement is empty"},
+    {"EmptyStatement", "", SQLITE_MISUSE, "実行する文がありません"},
+    {"BlankStatement", "  \n\t ", SQLITE_MISUSE, "実行する文がありません"},
     {"DuplicateKey", "INSERT INTO t VALUES (1)", SQLITE_CONSTRAINT,
      "UNIQUE constraint failed: t.k"},
     {"SecondStatementFails", "INSERT INTO t VALUES (2); INSERT INTO nope VALUES (1)", SQLITE_ERROR,
@@ -151,8 +151,14 @@ TEST_P(ExecuteError, CarriesCodeMessageAndStatement) {
         EXPECT_EQ(e.code(), c.code);
         EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         EXPECT_EQ(e.statement(), sql);
+        // A first line in words a user can act on; SQLite's own message as the detail; the
+        // statement kept for the program but not shown.
+        const QStringList lines = e.text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("してください"))) << e.text().toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("詳細: ") + e.message());
         if (!sql.trimmed().isEmpty()) {
-            EXPECT_EQ(e.text(), QStringLiteral("%1 [statement: %2]").arg(e.message(), sql.simplified()));
+            EXPECT_FALSE(e.text().contains(sql.simplified())) << e.text().toStdString();
         }
         EXPECT_EQ(QString::fromUtf8(e.what()), e.text());
     }
@@ -161,13 +167,13 @@ TEST_P(ExecuteError, CarriesCodeMessageAndStatement) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExecuteError, ::testing::ValuesIn(errorCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(DbTest, ErrorTextShowsAMultiLineStatementOnOneLine) {
+TEST_F(DbTest, ErrorTextSaysWhatToDoAndKeepsTheStatementApart) {
     try {
         conn.execute(QStringLiteral("SELECT *\n  FROM nope\n WHERE 1"));
         FAIL();
     } catch (const db::DatabaseError& e) {
-        EXPECT_EQ(e.text(),
-                  QStringLiteral("no such table: nope [statement: SELECT * FROM nope WHERE 1]"));
+        EXPECT_EQ(e.text(), QStringLiteral("test.db の処理ができませんでした。もう一度実行し、直らなければ test.db を確認してください\n"
+                                           "詳細: no such table: nope"));
         EXPECT_EQ(e.statement(), QStringLiteral("SELECT *\n  FROM nope\n WHERE 1"));
     }
 }
@@ -186,7 +192,7 @@ TEST(ConnectionClosed, RaisesDatabaseIsNotOpen) {
         conn.execute(QStringLiteral("SELECT 1"));
         FAIL();
     } catch (const db::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Database is not open"));
+        EXPECT_EQ(e.message(), QStringLiteral("データベースが開いていません"));
         EXPECT_EQ(e.statement(), QStringLiteral("SELECT 1"));
     }
     EXPECT_THROW(conn.prepare(QStringLiteral("SELECT 1")), db::DatabaseError);

@@ -30,6 +30,7 @@ struct LostCase {
     std::function<void(db::Connection&)> arm;   // prepares the fault before the failing write
     std::function<void(db::Connection&)> write; // the write that meets it
     int code;
+    const char* told;  // what the user reads above SQLite's own message
 };
 
 void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
@@ -45,15 +46,16 @@ void fillUntilItFails(db::Connection& conn) {
 }
 
 const LostCase lostCases[] = {
-    {"DiskFull", "CREATE TABLE t (k INTEGER, v TEXT)", limitFileGrowth, fillUntilItFails, SQLITE_FULL},
+    {"DiskFull", "CREATE TABLE t (k INTEGER, v TEXT)", limitFileGrowth, fillUntilItFails, SQLITE_FULL,
+     "ディスクがいっぱいで test.db に書き込めません。データベースがこの処理を途中で取り消しました。この処理で書き込んだものは保存されていません。ディスクの空きを作ってからもう一度実行してください"},
     {"Interrupt", "CREATE TABLE t (k INTEGER, v TEXT)",
      [](db::Connection& c) { sqlite3_progress_handler(c.handle(), 1, interruptAtOnce, nullptr); },
      [](db::Connection& c) { c.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (100, 'x')")); },
-     SQLITE_INTERRUPT},
+     SQLITE_INTERRUPT, "データベースがこの処理を途中で取り消しました。この処理で書き込んだものは保存されていません。もう一度実行してください"},
     {"ConflictClauseRollsBack", "CREATE TABLE t (k INTEGER PRIMARY KEY ON CONFLICT ROLLBACK, v TEXT)",
      [](db::Connection&) {},
      [](db::Connection& c) { c.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (50, 'again')")); },
-     SQLITE_CONSTRAINT},
+     SQLITE_CONSTRAINT, "test.db に保存できない値です。データベースがこの処理を途中で取り消しました。この処理で書き込んだものは保存されていません。値を直してください"},
 };
 
 class LostTransaction : public ::testing::TestWithParam<LostCase>, protected dbtest::OpenDatabase {};
@@ -72,9 +74,7 @@ TEST_P(LostTransaction, StopsEveryLaterStatementUntilRollback) {
         FAIL() << "the fault did not fail the write";
     } catch (const db::TransactionLost& e) {
         EXPECT_EQ(e.code(), c.code);
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("データベースがこの処理を途中で取り消しました。")))
-            << e.what();
-        EXPECT_TRUE(e.text().contains(e.message())) << e.what();
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.told) + QStringLiteral("\n詳細: ") + e.message());
     }
     sqlite3_progress_handler(conn.handle(), 0, nullptr, nullptr);
     EXPECT_FALSE(conn.inTransaction());
@@ -198,9 +198,9 @@ TEST_P(HeldDatabase, FailsAsBusyInWordsAUserCanActOnAndStoresNothing) {
         EXPECT_TRUE(e.isBusy());
         EXPECT_EQ(e.message(), QStringLiteral("database is locked"));
         EXPECT_EQ(e.text(), QStringLiteral("test.db は他のプログラムが使用中です。"
-                                           "しばらくしてからもう一度実行してください。\n"
-                                           "database is locked [statement: %1]")
-                                .arg(QString::fromUtf8(c.statement)));
+                                           "しばらくしてからもう一度実行してください\n"
+                                           "詳細: database is locked"));
+        EXPECT_EQ(e.statement(), QString::fromUtf8(c.statement));
     }
     EXPECT_FALSE(conn.inTransaction());
     other.rollback();
@@ -228,17 +228,18 @@ TEST(BusyTimeout, IsSettableBeforeAndAfterOpen) {
     EXPECT_EQ(pragma(), 0);
 }
 
-TEST(BusyError, OtherFailuresHaveNoBusyLine) {
+TEST(BusyError, OtherFailuresHaveTheirOwnFirstLine) {
     const db::DatabaseError plain(SQLITE_ERROR, QStringLiteral("no such table: x"), QStringLiteral("SELECT 1"),
                                   QStringLiteral("SQDB.DB"));
     EXPECT_FALSE(plain.isBusy());
-    EXPECT_EQ(plain.text(), QStringLiteral("no such table: x [statement: SELECT 1]"));
+    EXPECT_EQ(plain.text(), QStringLiteral("SQDB.DB の処理ができませんでした。もう一度実行し、直らなければ SQDB.DB を確認してください\n"
+                                           "詳細: no such table: x"));
     const db::DatabaseError locked(SQLITE_LOCKED, QStringLiteral("database table is locked"), QString(),
                                    QStringLiteral("SQDB.DB"));
     EXPECT_TRUE(locked.isBusy());
     EXPECT_EQ(locked.text(), QStringLiteral("SQDB.DB は他のプログラムが使用中です。"
-                                            "しばらくしてからもう一度実行してください。\n"
-                                            "database table is locked"));
+                                            "しばらくしてからもう一度実行してください\n"
+                                            "詳細: database table is locked"));
 }
 
 }  // namespace

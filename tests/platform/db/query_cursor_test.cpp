@@ -209,7 +209,7 @@ TEST(ClosedQuery, HasNoRowsAndIgnoresNavigation) {
         q.asString(0);
         FAIL();
     } catch (const db::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Query is not open"));
+        EXPECT_EQ(e.message(), QStringLiteral("問い合わせが開いていません"));
         EXPECT_EQ(e.statement(), QStringLiteral("SELECT 1 AS a"));
     }
     EXPECT_THROW(q.asInteger(0), db::DatabaseError);

@@ -78,11 +78,11 @@ const IntegerCase integerCases[] = {
     {"Min", "-2147483648", -2147483647 - 1, nullptr},
     {"TextDigits", "'0042'", 42, nullptr},
     {"TextWithBlanks", "' 12 '", 12, nullptr},
-    {"AboveMax", "2147483648", 0, "'2147483648' is not a valid integer"},
-    {"BelowMin", "-2147483649", 0, "'-2147483649' is not a valid integer"},
-    {"Real", "21.0", 0, "'21.0' is not a valid integer"},
-    {"Letters", "'abc'", 0, "'abc' is not a valid integer"},
-    {"FullWidthDigits", "'１２'", 0, "'１２' is not a valid integer"},
+    {"AboveMax", "2147483648", 0, "値が大きすぎます (-2147483648 から 2147483647)。範囲内の値に直してください"},
+    {"BelowMin", "-2147483649", 0, "値が大きすぎます (-2147483648 から 2147483647)。範囲内の値に直してください"},
+    {"Real", "21.0", 0, "21.0 は整数ではありません。半角の数字で入力してください"},
+    {"Letters", "'abc'", 0, "abc は整数ではありません。半角の数字で入力してください"},
+    {"FullWidthDigits", "'１２'", 0, "１２ は整数ではありません。半角の数字で入力してください"},
 };
 
 class AsInteger : public ::testing::TestWithParam<IntegerCase>, protected dbtest::OpenDatabase {};
@@ -126,7 +126,7 @@ TEST_F(DbTest, ColumnsAreNamedAndFoundWithoutRegardToCase) {
         q.fieldIndex(QStringLiteral("nope"));
         FAIL();
     } catch (const db::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Field 'nope' not found"));
+        EXPECT_EQ(e.message(), QStringLiteral("列 nope がありません"));
     }
     EXPECT_THROW(q.column(3), db::DatabaseError);
     EXPECT_THROW(q.column(-1), db::DatabaseError);
@@ -228,7 +228,7 @@ TEST_F(DbTest, UnknownParameterNameRaisesAndLeavesTheQueryClosed) {
         FAIL();
     } catch (const db::DatabaseError& e) {
         EXPECT_EQ(e.code(), SQLITE_RANGE);
-        EXPECT_EQ(e.message(), QStringLiteral("Parameter ':p1' not found"));
+        EXPECT_EQ(e.message(), QStringLiteral("パラメータ :p1 がありません"));
         EXPECT_EQ(e.statement(), sql);
     }
     EXPECT_FALSE(q.active());
@@ -247,8 +247,8 @@ void PrintTo(const OpenErrorCase& c, std::ostream* os) { *os << c.name; }
 const OpenErrorCase openErrorCases[] = {
     {"UnknownTable", "SELECT * FROM nope", "no such table: nope"},
     {"BadStatement", "SELEC 1", "near \"SELEC\": syntax error"},
-    {"Empty", "", "The statement is empty"},
-    {"TwoStatements", "SELECT 1; SELECT 2", "The text holds more than one statement"},
+    {"Empty", "", "実行する文がありません"},
+    {"TwoStatements", "SELECT 1; SELECT 2", "一つの文のあとに別の文があります"},
     {"RuntimeError", "SELECT abs(-9223372036854775807 - 1)", "integer overflow"},
 };
 
@@ -287,7 +287,7 @@ TEST(QueryOnClosedConnection, RaisesDatabaseIsNotOpen) {
         q.open();
         FAIL();
     } catch (const db::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Database is not open"));
+        EXPECT_EQ(e.message(), QStringLiteral("データベースが開いていません"));
     }
     EXPECT_FALSE(q.active());
     EXPECT_EQ(&q.connection(), &conn);

@@ -92,7 +92,7 @@ TEST_F(DbTest, StatementBindErrors) {
         FAIL();
     } catch (const db::DatabaseError& e) {
         EXPECT_EQ(e.code(), SQLITE_RANGE);
-        EXPECT_EQ(e.message(), QStringLiteral("Parameter ':nope' not found"));
+        EXPECT_EQ(e.message(), QStringLiteral("パラメータ :nope がありません"));
         EXPECT_EQ(e.statement(), sql);
     }
     EXPECT_THROW(s.bind(2, db::Value::null()), db::DatabaseError);
@@ -110,10 +110,10 @@ struct PrepareCase {
 void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
 
 const PrepareCase prepareCases[] = {
-    {"Empty", "", "The statement is empty"},
-    {"Blank", "   ", "The statement is empty"},
-    {"OnlyAComment", "-- nothing", "The statement is empty"},
-    {"TwoStatements", "SELECT 1; SELECT 2", "The text holds more than one statement"},
+    {"Empty", "", "実行する文がありません"},
+    {"Blank", "   ", "実行する文がありません"},
+    {"OnlyAComment", "-- nothing", "実行する文がありません"},
+    {"TwoStatements", "SELECT 1; SELECT 2", "一つの文のあとに別の文があります"},
     {"SyntaxError", "SELECT FROM", "near \"FROM\": syntax error"},
     {"IncompleteInput", "SELECT 1 +", "incomplete input"},
     {"UnknownTable", "INSERT INTO nope VALUES (1)", "no such table: nope"},

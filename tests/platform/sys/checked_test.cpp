@@ -4,6 +4,7 @@
 #include "platform/sys/errors.h"
 #include "tests/platform/sys/expect_error.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -62,21 +63,27 @@ TEST(Checked, TryToInt) {
     }
 }
 
+// Digits beyond the range are told as too large, anything else as no whole number.
 TEST(Checked, ToIntRaisesNamingTheText) {
+    const QRegularExpression digits(QStringLiteral("^ *[-+]?[0-9]+ *$"));
     for (const IntCase& c : intCases) {
         QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(c.text);
         if (c.expected) {
             EXPECT_EQ(sys::toInt(text), *c.expected);
+        } else if (digits.match(text).hasMatch()) {
+            EXPECT_EQ(systest::messageOf<sys::ConversionError>([&] { sys::toInt(text); }),
+                      QStringLiteral("値が大きすぎます (-2147483648 から 2147483647)。範囲内の値に直してください"));
         } else {
             EXPECT_EQ(systest::messageOf<sys::ConversionError>([&] { sys::toInt(text); }),
-                      QStringLiteral("'%1' is not a valid integer").arg(text));
+                      QStringLiteral("%1 は整数ではありません。半角の数字で入力してください")
+                          .arg(text.isEmpty() ? QStringLiteral("(空欄)") : text));
         }
     }
-    EXPECT_EQ(systest::messageOf<sys::ConversionError>([] { sys::toInt(QStringLiteral("12a")); }),
-              QStringLiteral("'12a' is not a valid integer"));
-    EXPECT_EQ(systest::messageOf<sys::Error>([] { sys::toInt(QStringLiteral("2147483648")); }),
-              QStringLiteral("'2147483648' is not a valid integer"));
+    EXPECT_EQ(systest::messageOf<sys::ConversionError>([] { sys::toInt(QStringLiteral("12a"), QStringLiteral("入金額")); }),
+              QStringLiteral("入金額: 12a は整数ではありません。半角の数字で入力してください"));
+    EXPECT_EQ(systest::messageOf<sys::Error>([] { sys::toInt(QStringLiteral("2147483648"), QStringLiteral("入金額")); }),
+              QStringLiteral("入金額: 値が大きすぎます (-2147483648 から 2147483647)。範囲内の値に直してください"));
 }
 
 enum class Op { Add, Sub, Mul };
@@ -95,25 +102,25 @@ const OpCase opCases[] = {
     {Op::Add, maxInt, minInt, -1, nullptr},
     {Op::Add, maxInt - 1, 1, maxInt, nullptr},
     {Op::Add, minInt + 1, -1, minInt, nullptr},
-    {Op::Add, maxInt, 1, std::nullopt, "Integer overflow: 2147483647 + 1"},
-    {Op::Add, minInt, -1, std::nullopt, "Integer overflow: -2147483648 + -1"},
-    {Op::Add, maxInt, maxInt, std::nullopt, "Integer overflow: 2147483647 + 2147483647"},
+    {Op::Add, maxInt, 1, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
+    {Op::Add, minInt, -1, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
+    {Op::Add, maxInt, maxInt, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
     {Op::Sub, 5, 7, -2, nullptr},
     {Op::Sub, minInt + 1, 1, minInt, nullptr},
     {Op::Sub, -1, minInt, maxInt, nullptr},
-    {Op::Sub, minInt, 1, std::nullopt, "Integer overflow: -2147483648 - 1"},
-    {Op::Sub, 0, minInt, std::nullopt, "Integer overflow: 0 - -2147483648"},
-    {Op::Sub, maxInt, -1, std::nullopt, "Integer overflow: 2147483647 - -1"},
+    {Op::Sub, minInt, 1, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
+    {Op::Sub, 0, minInt, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
+    {Op::Sub, maxInt, -1, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
     {Op::Mul, 6, 7, 42, nullptr},
     {Op::Mul, 46340, 46340, 2147395600, nullptr},
     {Op::Mul, minInt, 1, minInt, nullptr},
     {Op::Mul, -1, maxInt, -maxInt, nullptr},
     {Op::Mul, 65536, -32768, minInt, nullptr},
     {Op::Mul, 0, minInt, 0, nullptr},
-    {Op::Mul, 65536, 65536, std::nullopt, "Integer overflow: 65536 * 65536"},
-    {Op::Mul, 46341, 46341, std::nullopt, "Integer overflow: 46341 * 46341"},
-    {Op::Mul, minInt, -1, std::nullopt, "Integer overflow: -2147483648 * -1"},
-    {Op::Mul, 65536, 32768, std::nullopt, "Integer overflow: 65536 * 32768"},
+    {Op::Mul, 65536, 65536, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
+    {Op::Mul, 46341, 46341, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
+    {Op::Mul, minInt, -1, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
+    {Op::Mul, 65536, 32768, std::nullopt, "値が大きすぎます (-2147483648 から 2147483647)。計算の結果が範囲内に収まるよう値を直してください"},
 };
 
 std::int32_t apply(const OpCase& c) {

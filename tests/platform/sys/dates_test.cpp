@@ -95,8 +95,9 @@ TEST(Dates, EveryDayOfALeapYearRoundTrips) {
 TEST(Dates, ToDateRaisesNamingTheText) {
     EXPECT_EQ(sys::toDate(QStringLiteral("2022/1/5")), ymd(2022, 1, 5));
     EXPECT_EQ(systest::messageOf<sys::ConversionError>([] { sys::toDate(QStringLiteral("2022/13/01")); }),
-              QStringLiteral("'2022/13/01' is not a valid date"));
-    EXPECT_EQ(systest::messageOf<sys::Error>([] { sys::toDate(QString()); }), QStringLiteral("'' is not a valid date"));
+              QStringLiteral("2022/13/01 は日付ではありません。2022/10/11 のように年/月/日で入力してください"));
+    EXPECT_EQ(systest::messageOf<sys::Error>([] { sys::toDate(QString()); }),
+              QStringLiteral("(空欄) は日付ではありません。2022/10/11 のように年/月/日で入力してください"));
 }
 
 TEST(Dates, ParseMonth) {

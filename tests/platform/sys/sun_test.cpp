@@ -138,11 +138,11 @@ TEST(SunRange, RejectsPlacesOffTheGlobeNamingTheValue) {
         const char* message;
     };
     const Case cases[] = {
-        {90.5, 0, "Latitude 90.5 is outside -90 to 90"},
-        {-91, 0, "Latitude -91 is outside -90 to 90"},
-        {std::nan(""), 0, "Latitude nan is outside -90 to 90"},
-        {35, 180.25, "Longitude 180.25 is outside -180 to 180"},
-        {35, -200, "Longitude -200 is outside -180 to 180"},
+        {90.5, 0, "緯度: 90.5 は -90 から 90 の範囲にありません。北緯は正、南緯は負の度で入力してください"},
+        {-91, 0, "緯度: -91 は -90 から 90 の範囲にありません。北緯は正、南緯は負の度で入力してください"},
+        {std::nan(""), 0, "緯度: nan は -90 から 90 の範囲にありません。北緯は正、南緯は負の度で入力してください"},
+        {35, 180.25, "経度: 180.25 は -180 から 180 の範囲にありません。東経は正、西経は負の度で入力してください"},
+        {35, -200, "経度: -200 は -180 から 180 の範囲にありません。東経は正、西経は負の度で入力してください"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(systest::messageOf<sys::RangeError>([&] { sys::sunDay(c.latitude, c.longitude, ymd(2023, 6, 21)); }),

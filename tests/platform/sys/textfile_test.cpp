@@ -281,7 +281,8 @@ TEST(TextReader, MissingFileRaisesNamingThePath) {
     testsupport::TempDir dir;
     fs::path path = dir.path() / "なし.CSV";
     EXPECT_EQ(systest::messageOf<sys::FileError>([&] { sys::TextReader reader(path); }),
-              QStringLiteral("Cannot open '%1': %2").arg(sys::fromPath(path), strerrorText(ENOENT)));
+              QStringLiteral("%1 を開けません。ファイルとフォルダがあるか確認してください\n詳細: %2")
+                  .arg(sys::fromPath(path), strerrorText(ENOENT)));
 }
 
 TEST(TextReader, FolderRaisesNamingThePath) {
@@ -300,13 +301,13 @@ TEST(TextReader, RefusesFilesThatAreNotText) {
     };
     using Cause = sys::NotTextFile::Cause;
     const Case cases[] = {
-        {"utf16le", "\xFF\xFE" "1\0,\0\r\0\n\0", Cause::Utf16, 0, "UTF-16 text"},
-        {"utf16be", "\xFE\xFF\0" "1\0,", Cause::Utf16, 0, "UTF-16 text"},
-        {"utf16leWithoutMark", std::string_view("1\0,\0a\0", 6), Cause::NulByte, 1, "NUL byte in line 1"},
-        {"nulInThirdLine", std::string_view("a\r\nb\nc\0d\r\n", 10), Cause::NulByte, 3, "NUL byte in line 3"},
-        {"nulAfterLoneCr", std::string_view("a\rb\0", 4), Cause::NulByte, 2, "NUL byte in line 2"},
-        {"nulStartsALine", std::string_view("a\r\n\0", 4), Cause::NulByte, 2, "NUL byte in line 2"},
-        {"nulAfterUtf8Mark", std::string_view("\xEF\xBB\xBF\0", 4), Cause::NulByte, 1, "NUL byte in line 1"},
+        {"utf16le", "\xFF\xFE" "1\0,\0\r\0\n\0", Cause::Utf16, 0, "は UTF-16 の文字で書かれているので読めません"},
+        {"utf16be", "\xFE\xFF\0" "1\0,", Cause::Utf16, 0, "は UTF-16 の文字で書かれているので読めません"},
+        {"utf16leWithoutMark", std::string_view("1\0,\0a\0", 6), Cause::NulByte, 1, "の 1 行目に NUL 文字があるので読めません"},
+        {"nulInThirdLine", std::string_view("a\r\nb\nc\0d\r\n", 10), Cause::NulByte, 3, "の 3 行目に NUL 文字があるので読めません"},
+        {"nulAfterLoneCr", std::string_view("a\rb\0", 4), Cause::NulByte, 2, "の 2 行目に NUL 文字があるので読めません"},
+        {"nulStartsALine", std::string_view("a\r\n\0", 4), Cause::NulByte, 2, "の 2 行目に NUL 文字があるので読めません"},
+        {"nulAfterUtf8Mark", std::string_view("\xEF\xBB\xBF\0", 4), Cause::NulByte, 1, "の 1 行目に NUL 文字があるので読めません"},
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
@@ -320,7 +321,8 @@ TEST(TextReader, RefusesFilesThatAreNotText) {
             EXPECT_EQ(e.cause(), c.cause);
             EXPECT_EQ(e.line(), c.line);
             EXPECT_EQ(e.path(), path);
-            EXPECT_EQ(e.text(), QStringLiteral("Cannot read '%1': %2").arg(sys::fromPath(path), QString::fromUtf8(c.reason)));
+            EXPECT_EQ(e.text(), QStringLiteral("%1 %2。CP932 (Shift-JIS) か UTF-8 の CSV ファイルにしてからもう一度実行してください")
+                                    .arg(sys::fromPath(path), QString::fromUtf8(c.reason)));
         }
     }
 }
@@ -351,7 +353,9 @@ TEST(TextReader, OnlyRegularFilesAreRead) {
             ADD_FAILURE() << "read";
         } catch (const sys::NotTextFile& e) {
             EXPECT_EQ(e.cause(), sys::NotTextFile::Cause::NotRegular);
-            EXPECT_EQ(e.text(), QStringLiteral("Cannot read '%1': not a regular file").arg(sys::fromPath(path)));
+            EXPECT_EQ(e.text(), QStringLiteral("%1 は普通のファイルではないので読めません。"
+                                               "CSV ファイルを置いてからもう一度実行してください")
+                                    .arg(sys::fromPath(path)));
         }
     }
 }
@@ -467,7 +471,8 @@ TEST(TextWriter, MissingFolderRaisesNamingThePath) {
     testsupport::TempDir dir;
     fs::path path = dir.path() / "none" / "y.CSV";
     EXPECT_EQ(systest::messageOf<sys::FileError>([&] { sys::TextWriter writer(path); }),
-              QStringLiteral("Cannot write '%1': %2").arg(sys::fromPath(path), strerrorText(ENOENT)));
+              QStringLiteral("%1 に書き込めません。ファイルとフォルダがあるか確認してください\n詳細: %2")
+                  .arg(sys::fromPath(path), strerrorText(ENOENT)));
 }
 
 TEST(TextWriter, FailedRenameRaisesAndCleansUp) {
@@ -479,7 +484,7 @@ TEST(TextWriter, FailedRenameRaisesAndCleansUp) {
         sys::TextWriter writer(path);
         writer.writeLine(QStringLiteral("x"));
         QString message = systest::messageOf<sys::FileError>([&] { writer.commit(); });
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write '%1': ").arg(sys::fromPath(path))))
+        EXPECT_TRUE(message.startsWith(QStringLiteral("%1 に書き込めません。").arg(sys::fromPath(path))))
             << message.toStdString();
     }
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"folder"});
@@ -493,7 +498,8 @@ TEST(TextWriter, ReadOnlyFolderRaisesPermissionDenied) {
     ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
     fs::path path = folder / "y.CSV";
     EXPECT_EQ(systest::messageOf<sys::FileError>([&] { sys::TextWriter writer(path); }),
-              QStringLiteral("Cannot write '%1': %2").arg(sys::fromPath(path), strerrorText(EACCES)));
+              QStringLiteral("%1 に書き込めません。ファイルとフォルダの権限を確認してください\n詳細: %2")
+                  .arg(sys::fromPath(path), strerrorText(EACCES)));
     ::chmod(folder.c_str(), 0700);
 }
 
@@ -543,7 +549,8 @@ TEST(Folders, EnsureFolderThroughAFileRaisesNamingThePath) {
     writeBytes(dir.path() / "file", "x");
     fs::path path = dir.path() / "file" / "sub";
     EXPECT_EQ(systest::messageOf<sys::FileError>([&] { sys::ensureFolder(path); }),
-              QStringLiteral("Cannot create folder '%1': %2").arg(sys::fromPath(path), strerrorText(ENOTDIR)));
+              QStringLiteral("フォルダ %1 を作れません。同じ名前のファイルをどけてからもう一度実行してください\n詳細: %2")
+                  .arg(sys::fromPath(path), strerrorText(ENOTDIR)));
 }
 
 TEST(Folders, CurrentFolderIsTheProcessDirectory) {

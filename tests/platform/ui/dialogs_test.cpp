@@ -42,11 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("「12a」は数値ではありません")}},
         GuardCase{"DatabaseError",
                   [] { throw db::DatabaseError(19, QStringLiteral("UNIQUE constraint failed"), QString()); },
-                  {QStringLiteral("UNIQUE constraint failed")}},
+                  {QStringLiteral("データベース に保存できない値です。値を直してください\n詳細: UNIQUE constraint failed")}},
         GuardCase{"StandardExceptionAsUtf8", [] { throw std::runtime_error("保存できません"); },
-                  {QStringLiteral("保存できません")}},
+                  {QStringLiteral("思いがけない誤りで処理を中止しました。もう一度実行してください\n詳細: 保存できません")}},
         GuardCase{"AnythingElse", [] { throw 42; },
-                  {QStringLiteral("An unexpected error ended the operation.")}}),
+                  {QStringLiteral("思いがけない誤りで処理を中止しました。もう一度実行してください")}}),
     [](const ::testing::TestParamInfo<GuardCase>& p) { return std::string(p.param.name); });
 
 // Answers the next message box with a key once it is showing, from inside its event loop, and

@@ -1,6 +1,7 @@
 // Scenario tests of the controls on a shown form: focus events, keys, tab order, the button's
 // access key, the page control's tab strip and pages, alignment, and the grid over a query.
 #include "platform/sys/checked.h"
+#include "platform/sys/messages.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/keys.h"
 #include "tests/support/scripted_dialogs.h"
@@ -390,12 +391,16 @@ TEST_F(FormTest, FailingKeyHandlerShowsTheErrorAndConsumesTheKey) {
 }
 
 TEST_F(FormTest, EditInputModeSwitchesTheInputMethod) {
-    EXPECT_EQ(code.inputMode(), ui::InputMode::HalfKatakana);
+    // An edit leaves the input method to the user until it is given a mode.
+    EXPECT_EQ(code.inputMode(), ui::InputMode::Unchanged);
     EXPECT_TRUE(code.widget()->testAttribute(Qt::WA_InputMethodEnabled));
     code.setInputMode(ui::InputMode::Closed);
     EXPECT_EQ(code.inputMode(), ui::InputMode::Closed);
     EXPECT_FALSE(code.widget()->testAttribute(Qt::WA_InputMethodEnabled));
     code.setInputMode(ui::InputMode::HalfKatakana);
+    EXPECT_TRUE(code.widget()->testAttribute(Qt::WA_InputMethodEnabled));
+    code.setInputMode(ui::InputMode::Closed);
+    code.setInputMode(ui::InputMode::Unchanged);
     EXPECT_TRUE(code.widget()->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
@@ -429,7 +434,7 @@ TEST_F(FormTest, FailingClickShowsTheErrorAndTheWindowStaysUsable) {
     show();
     code.setFocus();
     ASSERT_TRUE(testsupport::typeKey(Qt::Key_R, Qt::AltModifier));
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("登録できません")});
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("思いがけない誤りで処理を中止しました。もう一度実行してください\n詳細: 登録できません")});
     ASSERT_TRUE(testsupport::typeText(QStringLiteral("12")));
     EXPECT_EQ(code.text(), QStringLiteral("12"));
 }
@@ -806,19 +811,29 @@ TEST_F(FormTest, GridEnterAndExitIgnoreItsOwnCellEditor) {
 }
 
 TEST_F(FormTest, CellEditorUsesTheColumnsInputMode) {
+    struct Case {
+        ui::InputMode gridMode;  // of the columns not named
+        bool codeOn, nameOn, qtyOn;
+    };
+    // code is named closed and name katakana; qty takes the grid's mode, at first Unchanged.
+    const Case cases[] = {{ui::InputMode::Unchanged, false, true, true}, {ui::InputMode::Closed, false, true, false}};
     grid.setColumnInputMode(QStringLiteral("NAME"), ui::InputMode::HalfKatakana);
     grid.setColumnInputMode(QStringLiteral("code"), ui::InputMode::Closed);
     show();
-    grid.setFocus();
-    // Only the columns named for the katakana mode leave the input method on.
-    for (auto [field, enabled] : {std::pair{"code", false}, std::pair{"name", true}, std::pair{"qty", false}}) {
-        grid.selectColumn(QString::fromUtf8(field));
-        ASSERT_TRUE(testsupport::typeKey(Qt::Key_F2));
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << field;
-        EXPECT_EQ(editor->testAttribute(Qt::WA_InputMethodEnabled), enabled) << field;
-        ASSERT_TRUE(testsupport::typeKey(Qt::Key_Escape));
-        ASSERT_TRUE(editorClosed());
+    for (const Case& c : cases) {
+        if (c.gridMode != ui::InputMode::Unchanged) grid.setInputMode(c.gridMode);
+        EXPECT_EQ(grid.columnInputMode(QStringLiteral("qty")), c.gridMode);
+        grid.setFocus();
+        for (auto [field, enabled] :
+             {std::pair{"code", c.codeOn}, std::pair{"name", c.nameOn}, std::pair{"qty", c.qtyOn}}) {
+            grid.selectColumn(QString::fromUtf8(field));
+            ASSERT_TRUE(testsupport::typeKey(Qt::Key_F2));
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << field;
+            EXPECT_EQ(editor->testAttribute(Qt::WA_InputMethodEnabled), enabled) << field;
+            ASSERT_TRUE(testsupport::typeKey(Qt::Key_Escape));
+            ASSERT_TRUE(editorClosed());
+        }
     }
 }
 
@@ -983,7 +998,7 @@ protected:
         grid.setColumnConverter(QStringLiteral("QTY"), [](const QString& text) {
             if (text.isEmpty()) return db::Value::null();
             const std::optional<std::int32_t> v = sys::tryToInt(text);
-            if (!v) throw sys::ConversionError(QStringLiteral("'%1' is not a valid whole number for column qty").arg(text));
+            if (!v) throw sys::msg::notWhole(text);
             return db::Value::of(static_cast<std::int64_t>(*v));
         });
         grid.setColumnConverter(QStringLiteral("name"), [](const QString& text) {
@@ -1089,8 +1104,8 @@ TEST_P(RefusedTest, RefusedTextIsToldStoredNowhereAndStaysInItsCell) {
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([this] { return openEditor() != nullptr; }));
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("10%")) && dialogs.errors[0].contains(QStringLiteral("qty")))
-        << dialogs.errors[0].toStdString();
+    // Named by the column's title (here the field's own name, the column having no title).
+    EXPECT_EQ(dialogs.errors[0], QStringLiteral("qty: 10% は整数ではありません。半角の数字で入力してください"));
     EXPECT_EQ(values(QStringLiteral("SELECT qty FROM items ORDER BY code")), (QStringList{"10", "20", "30", "40", "50"}));
     EXPECT_EQ(query.valueAt(0, 2), QStringLiteral("10"));
     EXPECT_EQ(view()->currentIndex(), view()->model()->index(0, 2));

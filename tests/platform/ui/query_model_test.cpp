@@ -277,7 +277,8 @@ TEST_F(StoreFailureTest, RowChangedElsewhereRaisesNamingTheTable) {
         model.storePending();
         FAIL() << "no error";
     } catch (const db::DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("'t'"))) << e.text().toStdString();
+        EXPECT_EQ(e.text(), QStringLiteral("表の行がほかで変えられたか消されています。表を読み直してからもう一度直してください\n"
+                                           "詳細: 直す行がテーブル t に見つかりません"));
     }
     expectOldValuesBack();
     EXPECT_EQ(values(QStringLiteral("SELECT b FROM t")), QStringList{QStringLiteral("other")});
