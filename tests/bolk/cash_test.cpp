@@ -3,6 +3,7 @@
 #include "tests/bolk/bolk_fixture.h"
 
 #include "platform/ui/keys.h"
+#include "tests/support/rows.h"
 
 using testsupport::BolkTest;
 using testsupport::press;
@@ -41,13 +42,16 @@ TEST_F(CashTest, ReceivedPaidBothIsProposedAndRecalculated) {
                             "3|2022/10/08|1|4|10|<null>"};
     EXPECT_EQ(cash(), typed);
 
-    dm->csq.execute(QStringLiteral("update AKZGIO set ZG = -1"));
+    // The program opened on wrong balances: the grid shows them until the recalculation.
+    restartWith({QStringLiteral("update AKZGIO set ZG = -1")});
     for (int i = 0; i < 6; ++i) press(Qt::Key_Tab);
     ASSERT_EQ(focused(), QStringLiteral("d01czgB"));
+    ASSERT_NE(testsupport::queryRows(form->tdm().qgg), typed);
     press(Qt::Key_Return);
     EXPECT_EQ(dialogs.questions.last(), QStringLiteral("現金残高を再計算しますか?"));
     EXPECT_EQ(dialogs.messages.last(), QStringLiteral("残高再計算を終了しました"));
     EXPECT_EQ(cash(), typed);
+    EXPECT_EQ(testsupport::queryRows(form->tdm().qgg), typed);
     EXPECT_EQ(focused(), QStringLiteral("d12dtE"));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }

@@ -4,6 +4,7 @@
 #include "tests/bolk/bolk_fixture.h"
 
 #include "platform/ui/keys.h"
+#include "tests/support/rows.h"
 
 #include <QLineEdit>
 
@@ -53,16 +54,18 @@ TEST_F(EntriesTest, ReceivedPaidReceivedIsProposedAndRecalculated) {
                             "3|1|2022/10/01|1|<null>|5|12|<null>"};
     EXPECT_EQ(entries(), typed);
 
-    dm->csq.execute(QStringLiteral("update AKZDTY set ZG = 0"));
-    press(Qt::Key_Escape);  // to the account id
-    press(Qt::Key_Tab);     // to 残高再計算
+    // The program opened on wrong balances: the grid shows them until the recalculation.
+    restartWith({QStringLiteral("update AKZDTY set ZG = 0")});
+    toTab(0, 1);
+    press(Qt::Key_Tab);  // from the account id to 残高再計算
     ASSERT_EQ(focused(), QStringLiteral("a04rcB"));
+    ASSERT_NE(testsupport::queryRows(form->tdm().qkm), typed);
     press(Qt::Key_Return);
     EXPECT_EQ(dialogs.questions.last(), QStringLiteral("現在の口座残高を再計算しますか?"));
     EXPECT_EQ(dialogs.messages.last(), QStringLiteral("残高再計算を終了しました"));
     EXPECT_EQ(entries(), typed);
     EXPECT_EQ(focused(), QStringLiteral("a13dtE"));
-    EXPECT_EQ(form->tdm().qkm.asString(QStringLiteral("ZG")), QStringLiteral("12"));
+    EXPECT_EQ(testsupport::queryRows(form->tdm().qkm), typed);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
@@ -91,7 +94,7 @@ TEST_F(EntriesTest, ARecalculationThatFailsLeavesEveryBalance) {
          "refused here"},
         {"a balance out of range",
          {"insert into AKZDTY values (2, 1, '2022/10/02', 1, NULL, 2147483647, 99, NULL)"},
-         ""},
+         "2147483647"},
         {"an amount that is no number",
          {"insert into AKZDTY values (2, 1, '2022/10/02', 1, NULL, 'abc', 99, NULL)"},
          "abc"},
@@ -280,6 +283,9 @@ TEST_F(EntriesTest, UpAndDownStepTheAccountsAndWrap) {
         EXPECT_EQ(form->a02nmL->caption(), QString::fromUtf8(s.name));
         EXPECT_EQ(form->a03knL->caption(), QString::fromUtf8(s.number));
         EXPECT_EQ(form->tdm().qkm.recordCount(), s.entries);
+        // The grid holds the entries of the account stepped to, all of them.
+        EXPECT_EQ(testsupport::queryRows(form->tdm().qkm),
+                  rows(QStringLiteral("select * from AKZDTY where KID = %1 order by CNT").arg(s.id)));
     }
 }
 

@@ -54,7 +54,8 @@ TEST_F(BolkTest, AnEmptyAccountListShowsNothingAndRefusesEntries) {
     press(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?"));
     ASSERT_EQ(rows(QStringLiteral("select count(*) from AKZLST")), QStringList{"0"});
-    form->pc->focusTabs();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);  // the list grid keeps Esc: back to the tab strip
+    ASSERT_EQ(focused(), QStringLiteral("pc"));
     press(Qt::Key_Left);
     press(Qt::Key_Left);
     press(Qt::Key_Tab);

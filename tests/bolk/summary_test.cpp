@@ -72,6 +72,12 @@ TEST_F(SummaryTest, BalancesSubtotalsAndTotalOnADate) {
          {"1|1|A|2022/10/01|1999999900|a|2022/10/20", "1|2|B|2022/10/02|500000000|b|2022/10/20",
           "1|99|SD計|<null>|2499999900|<null>|2022/10/20", "2|3|C|2022/10/03|30|c|2022/10/20",
           "2|99|SD計|<null>|30|<null>|2022/10/20", "2|99|合計|<null>|2499999930|<null>|2022/10/20"}},
+        {"an account whose last entry has an empty balance",
+         {"insert into AKZDTY values (4, 2, '2022/10/05', 1, NULL, 5, NULL, 'e')"},
+         "2022/10/20",
+         {"1|1|A|2022/10/01|100|a|2022/10/20", "1|2|B|2022/10/05|<null>|e|2022/10/20",
+          "1|99|SD計|<null>|100|<null>|2022/10/20", "2|3|C|2022/10/03|30|c|2022/10/20",
+          "2|99|SD計|<null>|30|<null>|2022/10/20", "2|99|合計|<null>|130|<null>|2022/10/20"}},
         {"a date with one-digit parts", {}, "2022/10/1",
          {"1|1|A|2022/10/01|100|a|2022/10/01", "1|99|SD計|<null>|100|<null>|2022/10/01",
           "2|99|SD計|<null>|<null>|<null>|2022/10/01", "2|99|合計|<null>|100|<null>|2022/10/01"}},
@@ -113,7 +119,8 @@ TEST_F(SummaryTest, AnEmptyAccountListWritesTheTotalAlone) {
     toTab(0, 3);
     press(Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(rows(QStringLiteral("select count(*) from AKZLST")), QStringList{"0"});
-    form->pc->focusTabs();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);  // the list grid keeps Esc: back to the tab strip
+    ASSERT_EQ(focused(), QStringLiteral("pc"));
     press(Qt::Key_Left);
     press(Qt::Key_Tab);
     press(Qt::Key_Return);
@@ -154,7 +161,9 @@ TEST_F(SummaryTest, AfterARunTheAccountsStepInGroupOrderAndTheEntryGridKeepsItsA
     const db::Query& q = form->tdm().qkm;
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.valueAt(0, q.fieldIndex(QStringLiteral("KID"))), QStringLiteral("1"));
-    form->pc->focusTabs();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);  // from 集計 back to the date, and Esc to the tabs
+    ASSERT_EQ(focused(), QStringLiteral("b01dtE"));
+    press(Qt::Key_Escape);
     press(Qt::Key_Left);
     press(Qt::Key_Tab);
     press(Qt::Key_Down);  // the list stands on its last row (account 1, group 3): Down wraps to 2

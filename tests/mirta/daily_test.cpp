@@ -4,6 +4,7 @@
 #include "tests/mirta/mirta_fixture.h"
 
 #include "platform/ui/keys.h"
+#include "tests/support/rows.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -288,6 +289,9 @@ TEST_F(MirtaTest, AccountSteppingWrapsBothWaysAndBothHeadersFollow) {
         EXPECT_EQ(form->y03ymE->text(), QString::fromUtf8(s.month));
         EXPECT_EQ(form->y04zgL->caption(), QString::fromUtf8(s.balance));
         EXPECT_EQ(form->tdm().q1D.recordCount(), s.dailyRows);
+        // The grid holds the daily rows of the account stepped to, all of them.
+        EXPECT_EQ(testsupport::queryRows(form->tdm().q1D),
+                  rows(QStringLiteral("select * from AUYDD where KID = %1 order by CNT").arg(s.kid)));
         EXPECT_EQ(focused(), QStringLiteral("k01idE"));
     }
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();

@@ -48,7 +48,8 @@ TEST_F(ForecastTest, TopUpToThirtySixMonthsAndTheWorkedCalculation) {
     const QStringList calculated = forecast();
     EXPECT_EQ(calculated.mid(0, 3), (QStringList{"1|1|2022/10|10|1000|0|11000|繰越", "2|1|2022/11|10|1100|500|11600|<null>",
                                                  "3|1|2022/12|10|1160|<null>|12760|<null>"}));
-    EXPECT_EQ(calculated[35].section(QLatin1Char('|'), 0, 2), QStringLiteral("36|1|2025/09"));
+    // The balance at the end of the chain: each month's profit on the whole hundreds of the one before.
+    EXPECT_EQ(calculated[35], QStringLiteral("36|1|2025/09|10|26850|<null>|295410|<null>"));
     EXPECT_EQ(form->tdm().q3Y.recNo(), 0);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
@@ -69,7 +70,7 @@ TEST_F(ForecastTest, ANewForecastStartsAtRateThirtyAndTheCalculationRenumbersIts
     EXPECT_EQ(calculated[1], QStringLiteral("2|2|2022/11|5|<null>|<null>|<null>|<null>"));
     EXPECT_EQ(calculated[2], QStringLiteral("3|1|2022/11|30|300|<null>|1300|<null>"));
     EXPECT_EQ(calculated[3], QStringLiteral("4|1|2022/12|30|390|<null>|1690|<null>"));
-    EXPECT_EQ(calculated[37].section(QLatin1Char('|'), 0, 2), QStringLiteral("38|1|2025/10"));
+    EXPECT_EQ(calculated[37], QStringLiteral("38|1|2025/10|30|2832930|<null>|12276070|<null>"));
 }
 
 // Three accounts: 1 closing 2022/10 at 2500, 2 with only 2022/09 and no forecast, 3 closing

@@ -16,4 +16,16 @@ QStringList tableRows(db::Connection& c, const QString& sql) {
     return out;
 }
 
+QStringList queryRows(const db::Query& q) {
+    QStringList out;
+    if (!q.active()) return out;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QStringList vals;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            vals << (q.isNullAt(r, i) ? QStringLiteral("<null>") : q.valueAt(r, i));
+        out << vals.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 }  // namespace testsupport
