@@ -40,13 +40,14 @@ std::optional<ui::ChartSpec> TBolkF::chartOfPage(int index) {
                                        .params = {a01idE->text().trimmed()}});
     case 2: {
         // The rows of the last summary in the order written (group, then account): the accounts'
-        // rows, or the groups' subtotal rows when there are too many accounts to draw.
+        // rows, or the groups' subtotal rows (found by KID) when there are too many accounts to
+        // draw. The count is tested once, in the outer loop of each read (cross join), before any row.
         const QString account = QStringLiteral("not (KID = 99 and KNAM in ('SD計', '合計'))");
         db::Statement rows = dm().csq.prepare(
             QStringLiteral("with n(c) as (select count(*) from (select 1 from LKSZ where %1 limit %2)) "
-                           "select * from (select SD, KNAM, ZG, KID from LKSZ, n where c <= %3 and %1 order by LKSZ.rowid) "
-                           "union all select * from (select SD, KNAM, ZG, KID from LKSZ, n where c > %3 and KID = 99 "
-                           "and KNAM = 'SD計' order by LKSZ.rowid limit 5000)")
+                           "select * from (select SD, KNAM, ZG, KID from n cross join LKSZ where c <= %3 and %1 order by LKSZ.rowid) "
+                           "union all select * from (select SD, KNAM, ZG, KID from n cross join LKSZ where c > %3 "
+                           "and KID = 99 and KNAM = 'SD計' order by LKSZ.rowid limit 5000)")
                 .arg(account)
                 .arg(kSummaryBars + 1)
                 .arg(kSummaryBars));
@@ -65,9 +66,13 @@ std::optional<ui::ChartSpec> TBolkF::chartOfPage(int index) {
             const std::optional<double> z = framework::numberOf(text(2));
             const bool subtotal = text(1) == QStringLiteral("SD計");
             if (!z) continue;
-            auto [at, added] = groups.emplace(sd, spec.series.size());
+            // Subtotals are one bar a group already: one series holds them all.
+            const QString series = subtotal ? QStringLiteral("グループ計") : sd;
+            auto [at, added] = groups.emplace(series, spec.series.size());
             if (added)
-                spec.series.push_back({sd.isEmpty() ? QStringLiteral("グループなし") : QStringLiteral("グループ %1").arg(sd),
+                spec.series.push_back({subtotal ? series
+                                                : sd.isEmpty() ? QStringLiteral("グループなし")
+                                                               : QStringLiteral("グループ %1").arg(sd),
                                        ui::ChartSeries::Style::Bars, false, {}});
             spec.series[at->second].points.emplace_back(double(spec.categories.size()), *z);
             // Category names must differ: a name met before (or none) takes the account id.

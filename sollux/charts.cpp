@@ -7,6 +7,12 @@
 
 namespace sollux {
 
+namespace {
+
+constexpr std::size_t kComputedPoints = 200;
+
+}  // namespace
+
 std::optional<ui::ChartSpec> TSolluxF::chartOfPage(int index) {
     ui::ChartSpec spec;
     spec.axis = ui::ChartSpec::Axis::Days;
@@ -33,10 +39,15 @@ std::optional<ui::ChartSpec> TSolluxF::chartOfPage(int index) {
         spec.decimals = 2;
         spec.series = {{QStringLiteral("記録した日長"), ui::ChartSeries::Style::Line, false, {}},
                        {QStringLiteral("計算した日長"), ui::ChartSeries::Style::Dashed, false, {}}};
-        for (const framework::SeriesRow& r : rows) {
+        // The computed length is a smooth curve and costly to work out: at most kComputedPoints
+        // of the points get it (every step-th, and the last).
+        const std::size_t step = (rows.size() + kComputedPoints - 1) / kComputedPoints;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const framework::SeriesRow& r = rows[i];
             const double x = framework::chartDay(r.date);
             if (const std::optional<double> nts = framework::numberOf(r.values.value(0)))
                 spec.series[0].points.emplace_back(x, *nts / 3600.0);
+            if (step > 1 && i % step != 0 && i + 1 != rows.size()) continue;
             // The place of the record; a place that cannot be read has no computed length.
             const std::optional<double> lat = framework::numberOf(r.values.value(1));
             const std::optional<double> lon = framework::numberOf(r.values.value(2));

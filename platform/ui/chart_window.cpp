@@ -89,7 +89,10 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         view_ = new QChartView(buildChart(), this);
-        view_->setRenderHint(QPainter::Antialiasing);
+        // Smooth lines while they are few; a long line is drawn plainly, at a fraction of the cost.
+        std::size_t points = 0;
+        for (const ChartSeries& s : spec_.series) points += s.points.size();
+        view_->setRenderHint(QPainter::Antialiasing, points <= 600);
         view_->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(view_);
     }

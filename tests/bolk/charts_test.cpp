@@ -63,7 +63,7 @@ TEST_F(BolkTest, AChartOfManyAccountsShowsTheGroupSubtotals) {
     const std::optional<ui::ChartSpec> spec = form->chartOfPage(2);
     ASSERT_TRUE(spec);
     EXPECT_EQ(spec->categories, (QStringList{"グループ 1 計", "グループ 2 計"}));
-    EXPECT_EQ(chartRows(*spec), (QStringList{"グループ 1 グループ 1 計 2500", "グループ 2 グループ 2 計 2510"}));
+    EXPECT_EQ(chartRows(*spec), (QStringList{"グループ計 グループ 1 計 2500", "グループ計 グループ 2 計 2510"}));
 }
 
 TEST_F(BolkTest, F9OnTheEntriesTabOpensItsChartAndEscReturns) {
