@@ -195,20 +195,16 @@ TEST_F(MirtaTest, EscFromAGridLandsOnThePanelsFirstField) {
 TEST_F(MirtaTest, EnteringANoteFieldShowsItsF10Hint) {
     struct Case {
         const char* field;
-        std::vector<Qt::Key> keys;  // from the account field
+        const char* from;  // the panel's first field, reached by Tab from the account field
+        int enters;        // Enter presses from there to the note
     };
-    const Case cases[] = {
-        {"k20tyoE", {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Return}},
-        {"k39tyoE", {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Return}},  // from the monthly month
-    };
+    const Case cases[] = {{"k20tyoE", "k13dtE", 4}, {"k39tyoE", "k33ymE", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         restart();
-        if (QString::fromUtf8(c.field) == QStringLiteral("k39tyoE")) {
-            for (int i = 0; i < 12 && focused() != QStringLiteral("k33ymE"); ++i) press(Qt::Key_Tab);
-            ASSERT_EQ(focused(), QStringLiteral("k33ymE"));
-        }
-        for (Qt::Key k : c.keys) press(k);
+        for (int i = 0; i < 12 && focused() != QString::fromUtf8(c.from); ++i) press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QString::fromUtf8(c.from));
+        for (int i = 0; i < c.enters; ++i) press(Qt::Key_Return);
         ASSERT_EQ(focused(), QString::fromUtf8(c.field));
         EXPECT_EQ(form->p1->caption(), kNoteHint);
         press(Qt::Key_Return);  // leaving it empties the hint line
