@@ -132,7 +132,7 @@ TEST_F(Paging, AGridReadsAnyRowInAnyOrder) {
                         kHeldAtMost, kRows / 2, 1,         kRows - 2, kPage + 1,     kRows - 1};
     for (int row : rows) {
         EXPECT_EQ(q.valueAt(row, 0), textOf(row)) << "row " << row;
-        EXPECT_FALSE(q.isNullAt(row, 1)) << "row " << row;
+        EXPECT_EQ(q.valueAt(row, 1), QLatin1Char('r') + textOf(row)) << "row " << row;
     }
     EXPECT_EQ(q.recNo(), 0);  // reading rows does not move the cursor
     EXPECT_THROW(q.valueAt(kRows, 0), db::DatabaseError);
@@ -384,9 +384,16 @@ TEST_P(OrderedLocates, FindTheRowAWalkFinds) {
     const QString column = QString::fromUtf8(c.column);
     const QString value = QString::fromUtf8(c.value);
     const int col = q.fieldIndex(column);
+    // The expected row from one direct pass of the statement, ties in row id order as the query
+    // promises.
     int walked = -1;
-    for (int r = 0; r < q.recordCount() && walked < 0; ++r)
-        if (!q.isNullAt(r, col) && q.valueAt(r, col) == value) walked = r;
+    {
+        db::Statement direct = conn.prepare(QString::fromUtf8(c.sql) + QStringLiteral(", rowid"));
+        for (int r = 0; walked < 0 && direct.next(); ++r) {
+            const std::string_view text = direct.text(col);
+            if (!direct.isNull(col) && QString::fromUtf8(text.data(), int(text.size())) == value) walked = r;
+        }
+    }
     q.first();
     EXPECT_EQ(q.find(column, value), walked >= 0 ? std::optional<int>(walked) : std::nullopt);
     EXPECT_EQ(q.recNo(), 0);  // find leaves the cursor where it was
