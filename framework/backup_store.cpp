@@ -117,10 +117,16 @@ QString BackupStore::makeWith(const std::function<void(const QString&)>& copy, s
         removeTemporary(temp);
         throw BackupFailed(QStringLiteral("作ったバックアップを検査したところ問題が見つかったため、削除しました。\n%1").arg(problems));
     }
-    // The copy takes the first free name of its second; an existing backup is never replaced.
+    // The copy takes the first free name after the backups of its second, so that names keep the
+    // order the backups were made in even after the oldest of that second were removed; an
+    // existing backup is never replaced.
+    const QString stamp = time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    int first = 1;
+    for (const Backup& b : list())
+        if (b.time.toString(QStringLiteral("yyyyMMdd-HHmmss")) == stamp) first = std::max(first, b.sequence + 1);
     QString made;
     try {
-        for (int sequence = 1; made.isEmpty(); ++sequence) {
+        for (int sequence = first; made.isEmpty(); ++sequence) {
             const QString name = QDir(dir).filePath(backupName(time, sequence));
             if (sys::linkNew(sys::toPath(temp), sys::toPath(name))) made = name;
         }

@@ -669,7 +669,7 @@ QStringList RecordForm::makeIndexes(const QString& table) {
         if (t.table != table) continue;
         for (std::size_t at = 0; at < t.indexes.size(); ++at) {
             const QStringList& columns = t.indexes[at];
-            const QString name = columns.isEmpty() ? table : indexName(table, t.indexes, at);
+            const QString name = indexName(table, t.indexes, at);
             try {
                 // The names come from the program's own list, yet they become statement text.
                 if (!isColumnName(table))
