@@ -58,7 +58,7 @@ public:
     void ud3();
 
     // The charts of 現金出納 (0), 口座明細 (1) and 残高集計 (2).
-    std::optional<ui::ChartSpec> chartOfPage(int index) override;
+    std::optional<ui::ChartPlan> chartOfPage(int index) override;
 
     // ---- the CSV tab: odd modes write, even modes read (1/2 AKZDTY, 3/4 AKZLST, 5/6 LKSZ,
     // 7/8 AKZGIO).

@@ -14,23 +14,23 @@ namespace {
 constexpr int kSummaryBars = 500;
 
 // The balance line of a record table: the balance after the last entry of each span of dates.
-ui::ChartSpec balanceChart(db::Connection& c, framework::SeriesQuery q) {
+ui::ChartPlan balanceChart(db::Connection& c, framework::SeriesQuery q) {
     q.columns = {QStringLiteral("ZG")};
-    ui::ChartSpec spec;
-    spec.axis = ui::ChartSpec::Axis::Days;
-    spec.xTitle = QStringLiteral("日付");
-    spec.yTitle = QStringLiteral("残高 (円)");
+    ui::ChartPlan plan;
+    plan.axis = ui::ChartPlan::Axis::Days;
+    plan.xTitle = QStringLiteral("日付");
+    plan.yTitle = QStringLiteral("残高 (円)");
     ui::ChartSeries balance{QStringLiteral("残高"), ui::ChartSeries::Style::Line, false, {}};
     for (const framework::SeriesRow& r : framework::readSeries(c, q))
         if (const std::optional<double> z = framework::numberOf(r.values.value(0)))
             balance.points.emplace_back(framework::chartDay(r.date), *z);
-    spec.series = {balance};
-    return spec;
+    plan.series = {balance};
+    return plan;
 }
 
 }  // namespace
 
-std::optional<ui::ChartSpec> TBolkF::chartOfPage(int index) {
+std::optional<ui::ChartPlan> TBolkF::chartOfPage(int index) {
     switch (index) {
     case 0:  // the cash book
         return balanceChart(dm().csq, {.table = QStringLiteral("AKZGIO")});
@@ -55,10 +55,10 @@ std::optional<ui::ChartSpec> TBolkF::chartOfPage(int index) {
             const std::string_view t = rows.text(col);
             return QString::fromUtf8(t.data(), qsizetype(t.size()));
         };
-        ui::ChartSpec spec;
-        spec.axis = ui::ChartSpec::Axis::Categories;
-        spec.xTitle = QStringLiteral("口座");
-        spec.yTitle = QStringLiteral("残高 (円)");
+        ui::ChartPlan plan;
+        plan.axis = ui::ChartPlan::Axis::Categories;
+        plan.xTitle = QStringLiteral("口座");
+        plan.yTitle = QStringLiteral("残高 (円)");
         // One bar series a group, so that each group has its colour and its name in the legend.
         std::map<QString, std::size_t> groups;
         while (rows.next()) {
@@ -68,21 +68,21 @@ std::optional<ui::ChartSpec> TBolkF::chartOfPage(int index) {
             if (!z) continue;
             // Subtotals are one bar a group already: one series holds them all.
             const QString series = subtotal ? QStringLiteral("グループ計") : sd;
-            auto [at, added] = groups.emplace(series, spec.series.size());
+            auto [at, added] = groups.emplace(series, plan.series.size());
             if (added)
-                spec.series.push_back({subtotal ? series
+                plan.series.push_back({subtotal ? series
                                                 : sd.isEmpty() ? QStringLiteral("グループなし")
                                                                : QStringLiteral("グループ %1").arg(sd),
                                        ui::ChartSeries::Style::Bars, false, {}});
-            spec.series[at->second].points.emplace_back(double(spec.categories.size()), *z);
+            plan.series[at->second].points.emplace_back(double(plan.categories.size()), *z);
             // Category names must differ: a name met before (or none) takes the account id.
             QString name = subtotal ? QStringLiteral("グループ %1 計").arg(sd) : text(1).trimmed();
-            if (name.isEmpty() || spec.categories.contains(name))
+            if (name.isEmpty() || plan.categories.contains(name))
                 name = QStringLiteral("%1 (口座 %2)").arg(name, text(3));
-            for (int n = 2; spec.categories.contains(name); ++n) name = QStringLiteral("%1 (%2)").arg(name).arg(n);
-            spec.categories << name;
+            for (int n = 2; plan.categories.contains(name); ++n) name = QStringLiteral("%1 (%2)").arg(name).arg(n);
+            plan.categories << name;
         }
-        return spec;
+        return plan;
     }
     default:
         return std::nullopt;

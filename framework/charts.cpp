@@ -8,20 +8,20 @@
 
 namespace framework {
 
-std::optional<ui::ChartSpec> EntryForm::chartOfPage(int) { return std::nullopt; }
+std::optional<ui::ChartPlan> EntryForm::chartOfPage(int) { return std::nullopt; }
 
 void EntryForm::openChart() {
     if (!pageControl_ || ui::ChartWindow::current()) return;
     form_.postEdits();
     const int index = pageControl_->activeIndex();
-    std::optional<ui::ChartSpec> spec = chartOfPage(index);
-    if (!spec) return;
-    if (spec->empty()) {
+    std::optional<ui::ChartPlan> plan = chartOfPage(index);
+    if (!plan) return;
+    if (plan->empty()) {
         ui::dialogs().message(QStringLiteral("グラフにする記録がありません"));
         return;
     }
-    spec->title = pageControl_->pageCaption(index) + QStringLiteral(" グラフ");
-    ui::ChartWindow::open(form_, *spec, chartFolder());
+    plan->title = pageControl_->pageCaption(index) + QStringLiteral(" グラフ");
+    ui::ChartWindow::open(form_, *plan, chartFolder());
 }
 
 void EntryForm::markChartFields(std::initializer_list<ui::Edit*> fields) {

@@ -34,7 +34,7 @@ public:
 
     // The chart of a tab (F9), its points read now; nothing for a tab without records to draw.
     // The window title is set by openChart.
-    virtual std::optional<ui::ChartSpec> chartOfPage(int index);
+    virtual std::optional<ui::ChartPlan> chartOfPage(int index);
     // Opens the chart of the active tab: a tab without one ignores it, a chart without a point
     // says so; the grids' pending edits are stored first.
     void openChart();

@@ -22,7 +22,7 @@ std::vector<QPointF> monthPoints(const std::vector<framework::SeriesRow>& rows, 
 
 }  // namespace
 
-std::optional<ui::ChartSpec> TMirtaF::chartOfPage(int index) {
+std::optional<ui::ChartPlan> TMirtaF::chartOfPage(int index) {
     if (index == 0) {
         // The header account's month-end balances; the forecast after the header month goes on
         // from the balance of that month.
@@ -39,10 +39,10 @@ std::optional<ui::ChartSpec> TMirtaF::chartOfPage(int index) {
         forecast.filter = QStringLiteral("KID = :p0 and MM > :p1");
         forecast.params = {kid, header ? sys::formatMonth(*header) : QStringLiteral("9999/12")};
         const auto parts = framework::readSeries(dm().csq, {records, forecast});
-        ui::ChartSpec spec;
-        spec.axis = ui::ChartSpec::Axis::Months;
-        spec.xTitle = QStringLiteral("年月");
-        spec.yTitle = QStringLiteral("残高 (円)");
+        ui::ChartPlan plan;
+        plan.axis = ui::ChartPlan::Axis::Months;
+        plan.xTitle = QStringLiteral("年月");
+        plan.yTitle = QStringLiteral("残高 (円)");
         ui::ChartSeries past{QStringLiteral("月末残高"), ui::ChartSeries::Style::Line, false, monthPoints(parts[0], 0)};
         ui::ChartSeries ahead{QStringLiteral("予測残高"), ui::ChartSeries::Style::Dashed, false, monthPoints(parts[1], 0)};
         if (header && !ahead.points.empty()) {
@@ -50,8 +50,8 @@ std::optional<ui::ChartSpec> TMirtaF::chartOfPage(int index) {
             for (const QPointF& p : past.points)
                 if (p.x() == at) ahead.points.insert(ahead.points.begin(), p);
         }
-        spec.series = {past, ahead};
-        return spec;
+        plan.series = {past, ahead};
+        return plan;
     }
     if (index == 1) {
         // The forecast proper: the months after its header month.
@@ -64,21 +64,21 @@ std::optional<ui::ChartSpec> TMirtaF::chartOfPage(int index) {
                                  .columns = {QStringLiteral("ZG"), QStringLiteral("YUG")},
                                  .maxPoints = kForecastBars};
         const std::vector<framework::SeriesRow> rows = framework::readSeries(dm().csq, q);
-        ui::ChartSpec spec;
-        spec.axis = ui::ChartSpec::Axis::Categories;
-        spec.xTitle = QStringLiteral("年月");
-        spec.yTitle = QStringLiteral("予測残高 (円)");
-        spec.y2Title = QStringLiteral("運用益 (円)");
+        ui::ChartPlan plan;
+        plan.axis = ui::ChartPlan::Axis::Categories;
+        plan.xTitle = QStringLiteral("年月");
+        plan.yTitle = QStringLiteral("予測残高 (円)");
+        plan.y2Title = QStringLiteral("運用益 (円)");
         ui::ChartSeries balance{QStringLiteral("予測残高"), ui::ChartSeries::Style::Line, false, {}};
         ui::ChartSeries profit{QStringLiteral("運用益"), ui::ChartSeries::Style::Bars, true, {}};
         for (const framework::SeriesRow& r : rows) {
-            const double x = double(spec.categories.size());
-            spec.categories << sys::formatMonth(r.date.year() / r.date.month());
+            const double x = double(plan.categories.size());
+            plan.categories << sys::formatMonth(r.date.year() / r.date.month());
             if (const std::optional<double> z = framework::numberOf(r.values.value(0))) balance.points.emplace_back(x, *z);
             if (const std::optional<double> g = framework::numberOf(r.values.value(1))) profit.points.emplace_back(x, *g);
         }
-        spec.series = {profit, balance};
-        return spec;
+        plan.series = {profit, balance};
+        return plan;
     }
     return std::nullopt;
 }

@@ -59,7 +59,7 @@ public:
     void registerAccount();
 
     // The charts of 運用記録 (0) and 運用予測 (1).
-    std::optional<ui::ChartSpec> chartOfPage(int index) override;
+    std::optional<ui::ChartPlan> chartOfPage(int index) override;
 
     // ---- the CSV tab: 1/2 AUYDD, 3/4 AUYMM, 5/6 AUYYS, 7/8 AUYKZL (odd write, even read).
     void uq5C(int id);

@@ -51,7 +51,7 @@ public:
     void uq2(int id);
 
     // The charts of 天気 (0) and 日の出 (1).
-    std::optional<ui::ChartSpec> chartOfPage(int index) override;
+    std::optional<ui::ChartPlan> chartOfPage(int index) override;
 
     // ---- the CSV tab: 1 write ATNKI, 2 read ATNKI, 3 write ATNHD, 4 read ATNHD.
     void uq3CSV(int id);

@@ -1,4 +1,4 @@
-// The chart window over Qt Charts: builds the chart from a ChartSpec, shows a point's values
+// The chart window over Qt Charts: builds the chart from a ChartPlan, shows a point's values
 // under the mouse, writes the chart as a private PNG file and prints it.
 #include "platform/ui/chart_window.h"
 
@@ -78,11 +78,11 @@ QPointer<ChartDialog> openNow;
 
 class ChartDialog : public QDialog, public ChartWindow {
 public:
-    ChartDialog(QWidget* owner, ChartSpec spec, QString folder)
-        : QDialog(owner), spec_(std::move(spec)), folder_(std::move(folder)), previous_(QApplication::focusWidget()) {
+    ChartDialog(QWidget* owner, ChartPlan plan, QString folder)
+        : QDialog(owner), plan_(std::move(plan)), folder_(std::move(folder)), previous_(QApplication::focusWidget()) {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::WindowModal);
-        setWindowTitle(spec_.title);
+        setWindowTitle(plan_.title);
         setObjectName(QStringLiteral("chartWindow"));
         setFocusPolicy(Qt::StrongFocus);  // the window itself takes the keys
         resize(900, 560);
@@ -91,14 +91,14 @@ public:
         view_ = new QChartView(buildChart(), this);
         // Smooth lines while they are few; a long line is drawn plainly, at a fraction of the cost.
         std::size_t points = 0;
-        for (const ChartSeries& s : spec_.series) points += s.points.size();
+        for (const ChartSeries& s : plan_.series) points += s.points.size();
         view_->setRenderHint(QPainter::Antialiasing, points <= 600);
         view_->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(view_);
     }
 
     QWidget* widget() override { return this; }
-    const ChartSpec& spec() const override { return spec_; }
+    const ChartPlan& plan() const override { return plan_; }
 
     QString savePng() override {
         sys::ensureFolder(sys::toPath(folder_));
@@ -106,7 +106,7 @@ public:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         if (!view_->grab().toImage().save(&buffer, "PNG")) saveFailed(folder_, EIO);
-        const QString stem = folder_ + QLatin1Char('/') + fileStem(spec_.title) + QLatin1Char('_') +
+        const QString stem = folder_ + QLatin1Char('/') + fileStem(plan_.title) + QLatin1Char('_') +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
         for (int n = 1;; ++n) {
             const QString path = stem + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".png");
@@ -160,7 +160,7 @@ protected:
             guarded([this] {
                 QPrinter printer(QPrinter::HighResolution);
                 printer.setPageOrientation(QPageLayout::Landscape);
-                printer.setDocName(spec_.title);
+                printer.setDocName(plan_.title);
                 QPrintDialog dialog(&printer, this);
                 dialog.setWindowTitle(QStringLiteral("印刷"));
                 if (dialog.exec() == QDialog::Accepted) print(printer);
@@ -188,24 +188,24 @@ protected:
 private:
     QChart* buildChart() {
         auto* chart = new QChart;
-        chart->setTitle(spec_.title);
+        chart->setTitle(plan_.title);
         chart->setTitleFont(chartFont(14, true));
         chart->legend()->setFont(chartFont(10));
         chart->legend()->setAlignment(Qt::AlignBottom);
         chart->setAnimationOptions(QChart::NoAnimation);
 
         QAbstractAxis* x = nullptr;
-        if (spec_.axis == ChartSpec::Axis::Categories) {
+        if (plan_.axis == ChartPlan::Axis::Categories) {
             auto* axis = new QBarCategoryAxis;
-            axis->append(spec_.categories);
-            if (spec_.categories.size() > 12) axis->setLabelsAngle(-90);
+            axis->append(plan_.categories);
+            if (plan_.categories.size() > 12) axis->setLabelsAngle(-90);
             x = axis;
         } else {
             auto* axis = new QDateTimeAxis;
-            axis->setFormat(spec_.axis == ChartSpec::Axis::Months ? QStringLiteral("yyyy/MM")
+            axis->setFormat(plan_.axis == ChartPlan::Axis::Months ? QStringLiteral("yyyy/MM")
                                                                    : QStringLiteral("yyyy/MM/dd"));
             double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-            for (const ChartSeries& s : spec_.series)
+            for (const ChartSeries& s : plan_.series)
                 for (const QPointF& p : s.points) {
                     lo = std::min(lo, p.x());
                     hi = std::max(hi, p.x());
@@ -220,21 +220,21 @@ private:
             axis->setTickCount(int(std::clamp(hi - lo + 1, 2.0, 7.0)));
             x = axis;
         }
-        x->setTitleText(spec_.xTitle);
+        x->setTitleText(plan_.xTitle);
         x->setTitleFont(chartFont(10));
         x->setLabelsFont(chartFont(9));
         chart->addAxis(x, Qt::AlignBottom);
 
-        QValueAxis* y = valueAxis(spec_.yTitle, false);
+        QValueAxis* y = valueAxis(plan_.yTitle, false);
         chart->addAxis(y, Qt::AlignLeft);
         QValueAxis* y2 = nullptr;
-        if (std::any_of(spec_.series.begin(), spec_.series.end(), [](const ChartSeries& s) { return s.secondAxis; })) {
-            y2 = valueAxis(spec_.y2Title, true);
+        if (std::any_of(plan_.series.begin(), plan_.series.end(), [](const ChartSeries& s) { return s.secondAxis; })) {
+            y2 = valueAxis(plan_.y2Title, true);
             chart->addAxis(y2, Qt::AlignRight);
         }
 
         QStackedBarSeries* bars = nullptr;
-        for (const ChartSeries& s : spec_.series) {
+        for (const ChartSeries& s : plan_.series) {
             QValueAxis* against = s.secondAxis && y2 ? y2 : y;
             if (s.style == ChartSeries::Style::Bars) {
                 if (!bars) {
@@ -244,7 +244,7 @@ private:
                     bars->attachAxis(against);
                 }
                 auto* set = new QBarSet(s.name);
-                std::vector<qreal> values(std::size_t(spec_.categories.size()), 0);
+                std::vector<qreal> values(std::size_t(plan_.categories.size()), 0);
                 for (const QPointF& p : s.points) {
                     const auto i = std::size_t(std::llround(p.x()));
                     if (i < values.size()) values[i] = p.y();
@@ -262,7 +262,7 @@ private:
             auto* line = new QLineSeries;
             line->setName(s.name);
             for (const QPointF& p : s.points)
-                line->append(spec_.axis == ChartSpec::Axis::Categories ? p.x() : msecsOf(p.x()), p.y());
+                line->append(plan_.axis == ChartPlan::Axis::Categories ? p.x() : msecsOf(p.x()), p.y());
             line->setPointsVisible(s.points.size() <= 100);
             chart->addSeries(line);
             QPen pen = line->pen();
@@ -275,7 +275,7 @@ private:
             QObject::connect(line, &QLineSeries::hovered, this, [this, series](const QPointF& at, bool on) {
                 if (!on || series->points.empty()) return QToolTip::hideText();
                 // The point of the series nearest to where the mouse rests.
-                const double ax = spec_.axis == ChartSpec::Axis::Categories
+                const double ax = plan_.axis == ChartPlan::Axis::Categories
                                       ? at.x()
                                       : double(kEpoch.daysTo(QDateTime::fromMSecsSinceEpoch(qint64(at.x())).date()));
                 const auto nearest = std::min_element(series->points.begin(), series->points.end(),
@@ -295,7 +295,7 @@ private:
         axis->setTitleText(title);
         axis->setTitleFont(chartFont(10));
         axis->setLabelsFont(chartFont(9));
-        axis->setLabelFormat(spec_.decimals > 0 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+        axis->setLabelFormat(plan_.decimals > 0 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
         axis->setObjectName(second ? QStringLiteral("y2") : QStringLiteral("y"));
         return axis;
     }
@@ -303,7 +303,7 @@ private:
     // The axis's range: the values of its series (and 0 under bars), widened to round numbers.
     void fitRange(QValueAxis* axis, bool second) {
         double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-        for (const ChartSeries& s : spec_.series) {
+        for (const ChartSeries& s : plan_.series) {
             if (s.secondAxis != second) continue;
             if (s.style == ChartSeries::Style::Bars) {
                 lo = std::min(lo, 0.0);
@@ -316,8 +316,8 @@ private:
         }
         {
             // Stacked bars of one category add up.
-            std::vector<double> up(std::size_t(spec_.categories.size()), 0), down(up.size(), 0);
-            for (const ChartSeries& s : spec_.series)
+            std::vector<double> up(std::size_t(plan_.categories.size()), 0), down(up.size(), 0);
+            for (const ChartSeries& s : plan_.series)
                 if (s.secondAxis == second && s.style == ChartSeries::Style::Bars)
                     for (const QPointF& p : s.points)
                         if (const auto i = std::size_t(std::llround(p.x())); i < up.size())
@@ -334,10 +334,10 @@ private:
     }
 
     void showPoint(const ChartSeries& s, const QPointF& p) {
-        QToolTip::showText(QCursor::pos(), spec_.pointText(s, p), view_);
+        QToolTip::showText(QCursor::pos(), plan_.pointText(s, p), view_);
     }
 
-    ChartSpec spec_;
+    ChartPlan plan_;
     QString folder_;
     QPointer<QWidget> previous_;
     QChartView* view_ = nullptr;
@@ -345,11 +345,11 @@ private:
 
 }  // namespace
 
-bool ChartSpec::empty() const {
+bool ChartPlan::empty() const {
     return std::all_of(series.begin(), series.end(), [](const ChartSeries& s) { return s.points.empty(); });
 }
 
-QString ChartSpec::xText(double x) const {
+QString ChartPlan::xText(double x) const {
     switch (axis) {
     case Axis::Days: return dateOf(x).toString(QStringLiteral("yyyy/MM/dd"));
     case Axis::Months: return dateOf(x).toString(QStringLiteral("yyyy/MM"));
@@ -358,12 +358,12 @@ QString ChartSpec::xText(double x) const {
     return QString();
 }
 
-QString ChartSpec::pointText(const ChartSeries& s, const QPointF& p) const {
+QString ChartPlan::pointText(const ChartSeries& s, const QPointF& p) const {
     return QStringLiteral("%1  %2: %3").arg(xText(p.x()), s.name, QLocale(QLocale::Japanese).toString(p.y(), 'f', decimals));
 }
 
-ChartWindow* ChartWindow::open(Form& owner, const ChartSpec& spec, const QString& saveFolder) {
-    auto* w = new ChartDialog(owner.widget(), spec, saveFolder);
+ChartWindow* ChartWindow::open(Form& owner, const ChartPlan& plan, const QString& saveFolder) {
+    auto* w = new ChartDialog(owner.widget(), plan, saveFolder);
     openNow = w;
     w->show();
     w->raise();

@@ -1,4 +1,4 @@
-// The chart window: what a chart shows (ChartSpec, plain data the programs fill) and the window
+// The chart window: what a chart shows (ChartPlan, plain data the programs fill) and the window
 // that draws it over Qt Charts, saves it as a PNG file and prints it.
 //
 // Implemented: lines (solid or dashed) over a date or month axis, bars stacked per category with
@@ -31,7 +31,7 @@ struct ChartSeries {
 };
 
 // What a chart shows.
-struct ChartSpec {
+struct ChartPlan {
     // Days: x counts days from 1970/01/01; Months: the same, each point on its month's first day;
     // Categories: x is the index into categories.
     enum class Axis { Days, Months, Categories };
@@ -50,18 +50,18 @@ struct ChartSpec {
     QString pointText(const ChartSeries& s, const QPointF& p) const;
 };
 
-// The chart window over a form: a top-level window of its own, modal to the form, showing spec.
+// The chart window over a form: a top-level window of its own, modal to the form, showing plan.
 // It deletes itself when closed; the focus then goes back to the control that had it.
 class ChartWindow {
 public:
     // Opens the window; saveFolder is where Ctrl+S writes (created private when missing).
-    static ChartWindow* open(Form& owner, const ChartSpec& spec, const QString& saveFolder);
+    static ChartWindow* open(Form& owner, const ChartPlan& plan, const QString& saveFolder);
 
     virtual ~ChartWindow() = default;
 
     // The window's widget (for tests and rendering).
     virtual QWidget* widget() = 0;
-    virtual const ChartSpec& spec() const = 0;
+    virtual const ChartPlan& plan() const = 0;
     // Writes the chart as a PNG file into the save folder (0700) as a new file (0600) named after
     // the window's title and the time; returns its path. Raises sys::FileError naming the path.
     virtual QString savePng() = 0;

@@ -44,10 +44,10 @@ TEST_F(BolkTest, ChartPointsOfEveryTab) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tab << " " << c.account);
         form->a01idE->setText(QString::fromUtf8(c.account));
-        const std::optional<ui::ChartSpec> spec = form->chartOfPage(c.tab);
-        ASSERT_TRUE(spec);
-        EXPECT_EQ(spec->categories, c.categories);
-        EXPECT_EQ(chartRows(*spec), c.rows);
+        const std::optional<ui::ChartPlan> plan = form->chartOfPage(c.tab);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->categories, c.categories);
+        EXPECT_EQ(chartRows(*plan), c.rows);
     }
     EXPECT_FALSE(form->chartOfPage(3));
     EXPECT_FALSE(form->chartOfPage(4));
@@ -60,10 +60,10 @@ TEST_F(BolkTest, AChartOfManyAccountsShowsTheGroupSubtotals) {
     sql << QStringLiteral("insert into LKSZ (SD, KID, KNAM, ZG) values ") + values.join(QLatin1Char(','));
     sql << "insert into LKSZ (SD, KID, KNAM, ZG) values (1, 99, 'SD計', 2500), (2, 99, 'SD計', 2510), (NULL, 99, '合計', 5010)";
     restartWith(sql);
-    const std::optional<ui::ChartSpec> spec = form->chartOfPage(2);
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->categories, (QStringList{"グループ 1 計", "グループ 2 計"}));
-    EXPECT_EQ(chartRows(*spec), (QStringList{"グループ計 グループ 1 計 2500", "グループ計 グループ 2 計 2510"}));
+    const std::optional<ui::ChartPlan> plan = form->chartOfPage(2);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->categories, (QStringList{"グループ 1 計", "グループ 2 計"}));
+    EXPECT_EQ(chartRows(*plan), (QStringList{"グループ計 グループ 1 計 2500", "グループ計 グループ 2 計 2510"}));
 }
 
 TEST_F(BolkTest, F9OnTheEntriesTabOpensItsChartAndEscReturns) {
@@ -76,7 +76,7 @@ TEST_F(BolkTest, F9OnTheEntriesTabOpensItsChartAndEscReturns) {
     ui::ChartWindow* chart = testsupport::waitForChartWindow();
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->widget()->windowTitle(), QStringLiteral("口座明細 グラフ"));
-    EXPECT_EQ(chartRows(chart->spec()), (QStringList{"残高 2022/10/01 150", "残高 2022/10/03 120"}));
+    EXPECT_EQ(chartRows(chart->plan()), (QStringList{"残高 2022/10/01 150", "残高 2022/10/03 120"}));
     testsupport::press(Qt::Key_Escape);
     ASSERT_TRUE(testsupport::waitForChartClosed());
     EXPECT_TRUE(QTest::qWaitFor([this] { return focused() == QStringLiteral("a01idE"); })) << focused().toStdString();
@@ -89,9 +89,9 @@ TEST_F(BolkTest, RenderCharts) {
     ASSERT_TRUE(QDir().mkpath(out));
     form->a01idE->setText(QStringLiteral("1"));
     for (int tab : {0, 1, 2}) {
-        const std::optional<ui::ChartSpec> spec = form->chartOfPage(tab);
-        ASSERT_TRUE(spec);
-        ui::ChartSpec s = *spec;
+        const std::optional<ui::ChartPlan> plan = form->chartOfPage(tab);
+        ASSERT_TRUE(plan);
+        ui::ChartPlan s = *plan;
         s.title = form->pc->pageCaption(tab) + QStringLiteral(" グラフ");
         ui::ChartWindow* chart = ui::ChartWindow::open(form->window(), s, QString());
         ASSERT_TRUE(testsupport::waitForChartWindow());

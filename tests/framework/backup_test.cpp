@@ -69,10 +69,7 @@ class BackupTest : public FrameworkTest {
 protected:
     void SetUp() override {
         FrameworkTest::SetUp();
-        shippedCatalog();
-        form->stnm = QStringLiteral("ATNKI");
-        form->ucSql(6);
-        form->uexSql();
+        shippedWeatherTable();
         exec(QStringLiteral("insert into ATNKI (CNT, DT, TNAM) values (1, '2022/10/05', '旧'), (2, '2022/10/06', '旧')"));
     }
     QString database() const { return QDir::current().filePath(QStringLiteral("SQDB.DB")); }

@@ -45,10 +45,7 @@ class FaultsTest : public FrameworkTest {
 protected:
     void SetUp() override {
         FrameworkTest::SetUp();
-        shippedCatalog();
-        form->stnm = QStringLiteral("ATNKI");
-        form->ucSql(6);
-        form->uexSql();
+        shippedWeatherTable();
         exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) "
                             "insert into ATNKI select i, printf('2022/01/%02d', i % 28 + 1), 'ﾄｳｷｮｳ', 20, 60, "
                             "10, 25, '晴', '曇', '雨', 'old ' || i from n"));

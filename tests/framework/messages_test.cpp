@@ -23,10 +23,7 @@ class MessagesTest : public FrameworkTest {
 protected:
     void SetUp() override {
         FrameworkTest::SetUp();
-        shippedCatalog();
-        form->stnm = QStringLiteral("ATNKI");
-        form->ucSql(6);
-        form->uexSql();
+        shippedWeatherTable();
     }
 
     // What the error box shows when f fails inside the event of the field captioned subject.

@@ -51,10 +51,10 @@ TEST_F(MirtaChartTest, PointsOfTheRecordAndForecastCharts) {
         form->k03ymE->setText(QString::fromUtf8(c.header));
         form->y01idE->setText(QStringLiteral("1"));
         form->y03ymE->setText(QString::fromUtf8(c.header));
-        const std::optional<ui::ChartSpec> spec = form->chartOfPage(c.tab);
-        ASSERT_TRUE(spec);
-        EXPECT_EQ(spec->categories, c.categories);
-        EXPECT_EQ(chartRows(*spec), c.rows);
+        const std::optional<ui::ChartPlan> plan = form->chartOfPage(c.tab);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->categories, c.categories);
+        EXPECT_EQ(chartRows(*plan), c.rows);
     }
     // The account list and the CSV tab have no chart.
     EXPECT_FALSE(form->chartOfPage(2));
@@ -72,7 +72,7 @@ TEST_F(MirtaChartTest, F9OpensTheChartCtrlSSavesItEscClosesIt) {
     ui::ChartWindow* chart = testsupport::waitForChartWindow();
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->widget()->windowTitle(), QStringLiteral("運用記録 グラフ"));
-    EXPECT_FALSE(chart->spec().empty());
+    EXPECT_FALSE(chart->plan().empty());
 
     dialogs.messages.clear();
     testsupport::press(Qt::Key_S, Qt::ControlModifier);

@@ -21,11 +21,11 @@ const char* kWeather =
 
 TEST_F(SolluxTest, WeatherChartLeavesOutWhatWasNotRead) {
     restartWith(QString::fromUtf8(kWeather));
-    const std::optional<ui::ChartSpec> spec = form->chartOfPage(0);
-    ASSERT_TRUE(spec);
+    const std::optional<ui::ChartPlan> plan = form->chartOfPage(0);
+    ASSERT_TRUE(plan);
     // 10/02 has no lowest and no room temperature; 10/03 has no record; of 10/04's two records
     // the later one counts.
-    EXPECT_EQ(chartRows(*spec),
+    EXPECT_EQ(chartRows(*plan),
               (QStringList{"最低気温 2022/10/01 12.0", "最低気温 2022/10/04 10.0", "最高気温 2022/10/01 20.0",
                            "最高気温 2022/10/02 22.0", "最高気温 2022/10/04 17.0", "室温 2022/10/01 21.5",
                            "室温 2022/10/04 19.5"}));
@@ -42,12 +42,12 @@ TEST_F(SolluxTest, DaylightChartBesideTheComputedLength) {
         " (2, 'ロングイェールビーン', '78.22', '15.65', '2022/12/21', 0),"
         " (3, 'ロングイェールビーン', '78.22', '15.65', '2023/06/21', 86400),"
         " (4, '?', 'abc', '139', '2023/06/22', NULL)"));
-    const std::optional<ui::ChartSpec> spec = form->chartOfPage(1);
-    ASSERT_TRUE(spec);
+    const std::optional<ui::ChartPlan> plan = form->chartOfPage(1);
+    ASSERT_TRUE(plan);
     const std::optional<int> tokyo =
         sys::sunDay(35.68123, 139.76712, std::chrono::year(2022) / std::chrono::October / std::chrono::day(5)).daylight();
     ASSERT_TRUE(tokyo);
-    EXPECT_EQ(chartRows(*spec),
+    EXPECT_EQ(chartRows(*plan),
               (QStringList{"記録した日長 2022/10/05 11.88", "記録した日長 2022/12/21 0.00", "記録した日長 2023/06/21 24.00",
                            QStringLiteral("計算した日長 2022/10/05 %1").arg(*tokyo / 3600.0, 0, 'f', 2),
                            "計算した日長 2022/12/21 0.00", "計算した日長 2023/06/21 24.00"}));
@@ -72,10 +72,10 @@ TEST_F(SolluxTest, RenderCharts) {
     const QString out = QStringLiteral(SCREENS_DIR);
     ASSERT_TRUE(QDir().mkpath(out));
     for (int tab : {0, 1}) {
-        std::optional<ui::ChartSpec> spec = form->chartOfPage(tab);
-        ASSERT_TRUE(spec);
-        spec->title = form->pc->pageCaption(tab) + QStringLiteral(" グラフ");
-        ui::ChartWindow* chart = ui::ChartWindow::open(form->window(), *spec, QString());
+        std::optional<ui::ChartPlan> plan = form->chartOfPage(tab);
+        ASSERT_TRUE(plan);
+        plan->title = form->pc->pageCaption(tab) + QStringLiteral(" グラフ");
+        ui::ChartWindow* chart = ui::ChartWindow::open(form->window(), *plan, QString());
         ASSERT_TRUE(testsupport::waitForChartWindow());
         EXPECT_TRUE(testsupport::renderToPng(chart->widget(), QDir(out).filePath(QStringLiteral("sollux-chart-%1.png").arg(tab + 1))));
         chart->widget()->close();

@@ -8,11 +8,11 @@
 
 namespace testsupport {
 
-QStringList chartRows(const ui::ChartSpec& spec) {
+QStringList chartRows(const ui::ChartPlan& plan) {
     QStringList out;
-    for (const ui::ChartSeries& s : spec.series)
+    for (const ui::ChartSeries& s : plan.series)
         for (const QPointF& p : s.points)
-            out << QStringLiteral("%1 %2 %3").arg(s.name, spec.xText(p.x()), QString::number(p.y(), 'f', spec.decimals));
+            out << QStringLiteral("%1 %2 %3").arg(s.name, plan.xText(p.x()), QString::number(p.y(), 'f', plan.decimals));
     return out;
 }
 

@@ -10,7 +10,7 @@ namespace testsupport {
 
 // Every point of every series: its name, the x as the chart shows it and the value with the
 // chart's decimals, in series order then point order.
-QStringList chartRows(const ui::ChartSpec& spec);
+QStringList chartRows(const ui::ChartPlan& plan);
 // Waits until a chart window is open, active and has the focus; nullptr on timeout.
 ui::ChartWindow* waitForChartWindow();
 // Waits until the chart window has gone; false on timeout.

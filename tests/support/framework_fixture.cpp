@@ -50,6 +50,13 @@ void FrameworkTest::shippedCatalog() {
     dialogs.messages.clear();
 }
 
+void FrameworkTest::shippedWeatherTable() {
+    shippedCatalog();
+    form->stnm = QStringLiteral("ATNKI");
+    form->ucSql(6);
+    form->uexSql();
+}
+
 QStringList FrameworkTest::rows(const QString& sql) { return tableRows(dm->csq, sql); }
 
 void FrameworkTest::exec(const QString& sql) { dm->csq.execute(sql); }

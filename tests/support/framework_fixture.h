@@ -44,6 +44,8 @@ protected:
     void makeCatalog(const QStringList& tables, const QStringList& columns);
     // Rebuilds the shipped catalog of the twelve tables.
     void shippedCatalog();
+    // The shipped catalog, and the weather table ATNKI created empty from it.
+    void shippedWeatherTable();
     // The rows of a statement, each as its values joined by "|" (NULL shown as "<null>").
     QStringList rows(const QString& sql);
     // Executes plain SQL.

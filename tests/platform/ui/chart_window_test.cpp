@@ -20,36 +20,36 @@ namespace {
 // 2022/10/05 is day 19270 from 1970/01/01.
 constexpr double kOct5 = 19270;
 
-ui::ChartSpec lineSpec() {
-    ui::ChartSpec spec;
-    spec.title = QStringLiteral("運用記録 グラフ");
-    spec.axis = ui::ChartSpec::Axis::Days;
-    spec.xTitle = QStringLiteral("日付");
-    spec.yTitle = QStringLiteral("残高 (円)");
-    spec.series = {{QStringLiteral("残高"), ui::ChartSeries::Style::Line, false, {{kOct5, 1234567}, {kOct5 + 3, 1200000}}}};
-    return spec;
+ui::ChartPlan linePlan() {
+    ui::ChartPlan plan;
+    plan.title = QStringLiteral("運用記録 グラフ");
+    plan.axis = ui::ChartPlan::Axis::Days;
+    plan.xTitle = QStringLiteral("日付");
+    plan.yTitle = QStringLiteral("残高 (円)");
+    plan.series = {{QStringLiteral("残高"), ui::ChartSeries::Style::Line, false, {{kOct5, 1234567}, {kOct5 + 3, 1200000}}}};
+    return plan;
 }
 
-TEST(ChartSpecTest, PointTexts) {
+TEST(ChartPlanTest, PointTexts) {
     struct Case {
-        ui::ChartSpec::Axis axis;
+        ui::ChartPlan::Axis axis;
         double x, y;
         int decimals;
         const char* text;
     };
     const Case cases[] = {
-        {ui::ChartSpec::Axis::Days, kOct5, 1234567, 0, "2022/10/05  残高: 1,234,567"},
-        {ui::ChartSpec::Axis::Months, kOct5 - 4, -1500, 0, "2022/10  残高: -1,500"},
-        {ui::ChartSpec::Axis::Categories, 1, 11.876, 2, "普通  残高: 11.88"},
-        {ui::ChartSpec::Axis::Days, 0, 0.5, 1, "1970/01/01  残高: 0.5"},
+        {ui::ChartPlan::Axis::Days, kOct5, 1234567, 0, "2022/10/05  残高: 1,234,567"},
+        {ui::ChartPlan::Axis::Months, kOct5 - 4, -1500, 0, "2022/10  残高: -1,500"},
+        {ui::ChartPlan::Axis::Categories, 1, 11.876, 2, "普通  残高: 11.88"},
+        {ui::ChartPlan::Axis::Days, 0, 0.5, 1, "1970/01/01  残高: 0.5"},
     };
     for (const Case& c : cases) {
-        ui::ChartSpec spec;
-        spec.axis = c.axis;
-        spec.decimals = c.decimals;
-        spec.categories = {QStringLiteral("定期"), QStringLiteral("普通")};
+        ui::ChartPlan plan;
+        plan.axis = c.axis;
+        plan.decimals = c.decimals;
+        plan.categories = {QStringLiteral("定期"), QStringLiteral("普通")};
         const ui::ChartSeries s{QStringLiteral("残高"), ui::ChartSeries::Style::Line, false, {}};
-        EXPECT_EQ(spec.pointText(s, QPointF(c.x, c.y)), QString::fromUtf8(c.text));
+        EXPECT_EQ(plan.pointText(s, QPointF(c.x, c.y)), QString::fromUtf8(c.text));
     }
 }
 
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(ChartWindowTest, SavesAPrivatePngAndSaysWhere) {
     const QString folder = QDir::current().absoluteFilePath(QStringLiteral("a/グラフ"));
-    ui::ChartWindow::open(form, lineSpec(), folder);
+    ui::ChartWindow::open(form, linePlan(), folder);
     ASSERT_TRUE(testsupport::waitForChartWindow());
     for (int n = 0; n < 2; ++n) ASSERT_TRUE(testsupport::typeKey(Qt::Key_S, Qt::ControlModifier));
     // Two saves in one second are two files.
@@ -102,7 +102,7 @@ TEST_F(ChartWindowTest, AFolderThatCannotBeMadeIsToldAndTheWindowStays) {
     QFile blocker(QStringLiteral("blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ui::ChartWindow::open(form, lineSpec(), QDir::current().absoluteFilePath(QStringLiteral("blocked/グラフ")));
+    ui::ChartWindow::open(form, linePlan(), QDir::current().absoluteFilePath(QStringLiteral("blocked/グラフ")));
     ASSERT_TRUE(testsupport::waitForChartWindow());
     ASSERT_TRUE(testsupport::typeKey(Qt::Key_S, Qt::ControlModifier));
     EXPECT_EQ(dialogs.errors.size(), 1);
@@ -111,12 +111,12 @@ TEST_F(ChartWindowTest, AFolderThatCannotBeMadeIsToldAndTheWindowStays) {
 }
 
 TEST_F(ChartWindowTest, PrintsToAPdfFile) {
-    ui::ChartSpec spec = lineSpec();
-    spec.axis = ui::ChartSpec::Axis::Categories;
-    spec.categories = {QStringLiteral("2022/10"), QStringLiteral("2022/11")};
-    spec.series = {{QStringLiteral("運用益"), ui::ChartSeries::Style::Bars, true, {{0, 100}, {1, -20}}},
+    ui::ChartPlan plan = linePlan();
+    plan.axis = ui::ChartPlan::Axis::Categories;
+    plan.categories = {QStringLiteral("2022/10"), QStringLiteral("2022/11")};
+    plan.series = {{QStringLiteral("運用益"), ui::ChartSeries::Style::Bars, true, {{0, 100}, {1, -20}}},
                    {QStringLiteral("予測残高"), ui::ChartSeries::Style::Line, false, {{0, 1400}, {1, 1380}}}};
-    ui::ChartWindow* w = ui::ChartWindow::open(form, spec, QString());
+    ui::ChartWindow* w = ui::ChartWindow::open(form, plan, QString());
     ASSERT_TRUE(testsupport::waitForChartWindow());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -130,9 +130,9 @@ TEST_F(ChartWindowTest, PrintsToAPdfFile) {
 }
 
 TEST_F(ChartWindowTest, EscClosesAndTheFocusGoesBack) {
-    ui::ChartSpec spec = lineSpec();
-    spec.series[0].points.resize(1);  // one point alone still makes a chart
-    ui::ChartWindow::open(form, spec, QString());
+    ui::ChartPlan plan = linePlan();
+    plan.series[0].points.resize(1);  // one point alone still makes a chart
+    ui::ChartWindow::open(form, plan, QString());
     ui::ChartWindow* w = testsupport::waitForChartWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->widget()->windowTitle(), QStringLiteral("運用記録 グラフ"));
