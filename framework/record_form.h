@@ -1,6 +1,7 @@
 // The base of the three programs' main forms: the framework state shared by every operation
-// (statement text, database tag, current table, tail, value slots) and the framework operations:
-// the statement builder, the executor, the catalog, the start-up bootstrap and the entry helpers.
+// (statement text, database tag, current table, tail, value slots) and the framework operations,
+// each defined in the file named after it: catalog.cpp, statement_builder.cpp, executor.cpp,
+// bootstrap.cpp, startup.cpp and date_keys.cpp.
 #pragma once
 
 #include "framework/data_module.h"
