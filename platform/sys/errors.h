@@ -76,6 +76,11 @@ public:
     using Error::Error;
 };
 
+// The system's own words for errno value e.
+QString errnoText(int e);
+// What a user can do about a failure with errno value e (free the disk, check the rights, ...).
+QString adviceForErrno(int e);
+
 // A failure that has already been told to the user in its own message box: the event boundary
 // ends the action without showing anything more.
 class Reported : public Error {

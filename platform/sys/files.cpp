@@ -15,19 +15,13 @@
 
 namespace sys {
 
-namespace {
-
-QString errorText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
-
-}  // namespace
-
 std::filesystem::path createPrivateFile(const std::filesystem::path& folder, const std::string& stem,
                                         const std::string& suffix) {
     std::string name = (folder / (stem + "XXXXXX" + suffix)).string();
     const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
     if (fd < 0) {
         const int e = errno;
-        throw FileError(QStringLiteral("ファイルを作れません '%1': %2").arg(fromPath(folder), errorText(e)));
+        throw FileError(QStringLiteral("ファイルを作れません '%1': %2").arg(fromPath(folder), errnoText(e)));
     }
     // mkstemps makes it 0600 already; the umask can only narrow that.
     ::close(fd);
@@ -39,7 +33,7 @@ bool linkNew(const std::filesystem::path& from, const std::filesystem::path& to)
     const int e = errno;
     if (e == EEXIST) return false;
     throw FileError(QStringLiteral("ファイル名を付けられません '%1' → '%2': %3")
-                        .arg(fromPath(from), fromPath(to), errorText(e)));
+                        .arg(fromPath(from), fromPath(to), errnoText(e)));
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -47,7 +41,7 @@ void syncFolder(const std::filesystem::path& folder) {
     if (fd < 0 || ::fsync(fd) != 0) {
         const int e = errno;
         if (fd >= 0) ::close(fd);
-        throw FileError(QStringLiteral("フォルダを書き込めません '%1': %2").arg(fromPath(folder), errorText(e)));
+        throw FileError(QStringLiteral("フォルダを書き込めません '%1': %2").arg(fromPath(folder), errnoText(e)));
     }
     ::close(fd);
 }

@@ -1,10 +1,13 @@
 // Text files line by line: read as code page 932 (or UTF-8 after a byte-order mark, or when the
 // file is UTF-8 with some character beyond ASCII), written as code page 932 with CR LF, with the
 // characters of glibc iconv "CP932". Writes go to a temporary file that replaces the target only
-// when complete; new files and folders are private to their owner.
+// when complete; new files are private to their owner. The conversion is cp932.h, the folders
+// and paths folders.h, both included here for the callers.
 #pragma once
 
+#include "platform/sys/cp932.h"
 #include "platform/sys/errors.h"
+#include "platform/sys/folders.h"
 
 #include <QString>
 #include <filesystem>
@@ -15,32 +18,6 @@
 #include <vector>
 
 namespace sys {
-
-// Conversion between QString or UTF-8 and code page 932 bytes (glibc "CP932": 0x8160 is U+FF5E,
-// NEC and IBM extensions such as ① included). Each character is asked of iconv once and then
-// taken from a table, so long texts convert at table speed with iconv's characters exactly.
-class Cp932 {
-public:
-    Cp932();
-    ~Cp932();
-    Cp932(const Cp932&) = delete;
-    Cp932& operator=(const Cp932&) = delete;
-
-    // The text of bytes, or nullopt when they hold a sequence invalid in code page 932.
-    std::optional<QString> decode(std::string_view bytes);
-    // Appends the UTF-8 of bytes to out; false (out then holds a part) when they hold a sequence
-    // invalid in code page 932.
-    bool decodeUtf8(std::string_view bytes, std::string& out);
-    // Appends the bytes of text to out; a character that code page 932 cannot hold is written
-    // as '?' and the result is false.
-    bool encode(const QString& text, std::string& out);
-    // The same for text given as UTF-8 bytes (valid UTF-8).
-    bool encodeUtf8(std::string_view utf8, std::string& out);
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
 
 // The encoding a file was read in.
 enum class Encoding { Cp932, Utf8 };
@@ -135,14 +112,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Makes sure the folder exists, creating missing parents; folders it creates are private (0700).
-// Raises FileError naming the path.
-void ensureFolder(const std::filesystem::path& folder);
-// The process's current directory.
-std::filesystem::path currentFolder();
-// A path from a QString (UTF-8 file names) and back.
-std::filesystem::path toPath(const QString& s);
-QString fromPath(const std::filesystem::path& p);
 
 }  // namespace sys
