@@ -125,7 +125,8 @@ CsvProgram bolkCsv() {
     p.folder = QStringLiteral("口座/CSV");
     p.tables = {{1, 2, QStringLiteral("AKZDTY"), QStringLiteral("明細.CSV"), QStringLiteral(" order by CNT ")},
                 {3, 4, QStringLiteral("AKZLST"), QStringLiteral("口座.CSV"), QStringLiteral(" order by KID ")},
-                {5, 6, QStringLiteral("LKSZ"), QStringLiteral("残高.CSV"), QStringLiteral(" order by SD, KID ")},
+                {5, 6, QStringLiteral("LKSZ"), QStringLiteral("残高.CSV"), QStringLiteral(" order by SD, KID "),
+                 {QStringLiteral("ZG")}},
                 {7, 8, QStringLiteral("AKZGIO"), QStringLiteral("現金.CSV"), QStringLiteral(" order by cnt ")}};
     p.style = CsvProgram::Style::AskFirst;
     p.writeStart = QStringLiteral(" CSVﾌｧｲﾙに書出します ");
@@ -266,8 +267,13 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
     form_.uexSql();
     const std::vector<ColumnDef> cols = form_.catalogColumns();
     const int n = static_cast<int>(cols.size());
+    // A subtotal or total the program summed in 64 bits reads back as it was written.
+    QStringList sums;
+    for (const CsvTable& t : program_.tables)
+        if (t.table.compare(table, Qt::CaseInsensitive) == 0) sums = t.sums;
     std::vector<int> kinds;
-    for (const ColumnDef& c : cols) kinds.push_back(c.conversionKind());
+    for (const ColumnDef& c : cols)
+        kinds.push_back(c.isInteger() && sums.contains(c.name, Qt::CaseInsensitive) ? kWholeSum : c.conversionKind());
     form_.ucSql(4);
     db::Statement insert = form_.dm().csq.prepare(form_.sqw);
     std::vector<std::string_view> fields(static_cast<std::size_t>(n));

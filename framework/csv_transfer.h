@@ -13,13 +13,16 @@
 
 namespace framework {
 
-// One table of a program's CSV tab: its two modes, file and the order of the rows written.
+// One table of a program's CSV tab: its two modes, file and the order of the rows written, and
+// the integer columns that hold sums beyond 32 bits (read back as 64-bit whole numbers, as the
+// program stored them).
 struct CsvTable {
     int writeMode;
     int readMode;
     QString table;
     QString file;
     QString order;
+    QStringList sums = {};
 };
 
 // How a program transfers: its folder, tables, messages and the order of its steps.

@@ -6,6 +6,7 @@
 #include "platform/sys/errors.h"
 #include "platform/sys/messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -114,6 +115,17 @@ Converted convertValue(const QString& text, int kind, int len, const QString& co
         if (kind == 3) return {text, db::Value::of(static_cast<std::int64_t>(sys::toInt(text, column)))};
         if (!isNumber(text)) throw sys::msg::notNumber(text, column);
         return {text, numberValue(unblank(text))};
+    case kWholeSum: {  // a whole number within 64 bits
+        if (text.isEmpty()) return {QStringLiteral("NULL"), db::Value::null()};
+        const QString t = unblank(text);
+        const qsizetype digits = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+        if (t.size() == digits || !std::all_of(t.begin() + digits, t.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; }))
+            throw sys::msg::notWhole(text, column);
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (!ok) throw sys::msg::sumTooLarge(column);
+        return {QString::number(v), db::Value::of(static_cast<std::int64_t>(v))};
+    }
     case 2: {  // a text, cut and quoted
         if (text.isEmpty()) return {QStringLiteral("NULL"), db::Value::null()};
         const QString cut = cutText(text, len);
@@ -128,9 +140,10 @@ void bindConverted(db::Statement& st, int index, std::string_view text, int kind
     switch (kind) {
     case 1:
     case 3:
+    case kWholeSum:
         if (text.empty()) return st.bind(index, db::Value::null());
         if (const std::optional<std::int64_t> v = plainWholeNumber(text)) {
-            if (kind == 1 || (*v >= std::numeric_limits<std::int32_t>::min() && *v <= std::numeric_limits<std::int32_t>::max()))
+            if (kind != 3 || (*v >= std::numeric_limits<std::int32_t>::min() && *v <= std::numeric_limits<std::int32_t>::max()))
                 return st.bind(index, db::Value::of(*v));
         }
         break;  // anything else is read as convertValue reads it

@@ -41,9 +41,13 @@ QString quoteLiteral(const QString& text);
 // Cuts text to at most len UTF-16 units without splitting a surrogate pair; len 0 leaves it whole.
 QString cutText(const QString& text, int len);
 
+// The conversion kind of a whole number within 64 bits: a column that holds sums (Bolk's
+// subtotals), which 32 bits cannot hold; used by the CSV read, never by the statement builder.
+inline constexpr int kWholeSum = 4;
+
 // Converts one value for a column. kind 1: a number (empty -> NULL); kind 2: a text (empty ->
-// NULL, else cut to len and quoted); kind 3: a whole 32-bit number (empty -> NULL). Any other kind
-// leaves the text unchanged. Raises sys::ConversionError naming the column and the text when a
+// NULL, else cut to len and quoted); kind 3: a whole 32-bit number (empty -> NULL); kWholeSum: a
+// whole 64-bit number (empty -> NULL). Any other kind leaves the text unchanged. Raises sys::ConversionError naming the column and the text when a
 // number is not one.
 Converted convertValue(const QString& text, int kind, int len, const QString& column);
 

@@ -23,6 +23,11 @@ ConversionError tooLarge(const QString& subject) {
                            QStringLiteral("範囲内の値に直してください"));
 }
 
+ConversionError sumTooLarge(const QString& subject) {
+    return ConversionError(subject, QStringLiteral("値が大きすぎます (-9223372036854775808 から 9223372036854775807)"),
+                           QStringLiteral("範囲内の値に直してください"));
+}
+
 OverflowError overflow(const QString& subject) {
     return OverflowError(subject, QStringLiteral("値が大きすぎます ") + wholeRange(),
                          QStringLiteral("計算の結果が範囲内に収まるよう値を直してください"));

@@ -14,6 +14,9 @@ QString wholeRange();
 ConversionError notWhole(const QString& text, const QString& subject = QString());
 // A whole number typed beyond the 32-bit range: "値が大きすぎます (-2147483648 から 2147483647)。…"
 ConversionError tooLarge(const QString& subject = QString());
+// A whole number beyond the 64-bit range, in a column that holds sums:
+// "値が大きすぎます (-9223372036854775808 から 9223372036854775807)。…"
+ConversionError sumTooLarge(const QString& subject = QString());
 // The same words for a sum, difference or product that leaves the range.
 OverflowError overflow(const QString& subject = QString());
 // "abc は数値ではありません。…" (a number that may have decimals).

@@ -16,7 +16,10 @@ QByteArray fileBytes(const QString& path) {
 }
 
 TEST_F(BolkTest, EachButtonWritesAndReadsItsTable) {
+    // Subtotals and the total are summed in 64 bits: they read back as they were written.
     restartWith({QStringLiteral("insert into LKSZ values (1, 99, 'X', NULL, 5, NULL, '2022/10/20')"),
+                 QStringLiteral("insert into LKSZ values (2, 99, 'Y', NULL, 2499999900, NULL, '2022/10/20')"),
+                 QStringLiteral("insert into LKSZ values (3, 99, 'Z', NULL, -3000000000, NULL, '2022/10/20')"),
                  QStringLiteral("insert into AKZGIO values (2, '2022/10/08', 3, NULL, 7, 'lunch')")});
     struct Case {
         Qt::Key write, read;
@@ -27,7 +30,8 @@ TEST_F(BolkTest, EachButtonWritesAndReadsItsTable) {
     const Case cases[] = {
         {Qt::Key_A, Qt::Key_B, "AKZDTY", "明細.CSV", nullptr},
         {Qt::Key_C, Qt::Key_D, "AKZLST", "口座.CSV", nullptr},
-        {Qt::Key_E, Qt::Key_F, "LKSZ", "残高.CSV", "1,99,X,,5,,2022/10/20\r\n"},
+        {Qt::Key_E, Qt::Key_F, "LKSZ", "残高.CSV",
+         "1,99,X,,5,,2022/10/20\r\n2,99,Y,,2499999900,,2022/10/20\r\n3,99,Z,,-3000000000,,2022/10/20\r\n"},
         {Qt::Key_G, Qt::Key_H, "AKZGIO", "現金.CSV", nullptr},
     };
     toTab(0, 4);
@@ -60,7 +64,7 @@ TEST_F(BolkTest, EachButtonWritesAndReadsItsTable) {
     EXPECT_EQ(form->tdm().qgg.recordCount(), 2);
     EXPECT_EQ(form->tdm().qkm.recordCount(), 1);
     EXPECT_EQ(form->tdm().qkl.recordCount(), 1);
-    EXPECT_EQ(form->tdm().qzs.recordCount(), 1);
+    EXPECT_EQ(form->tdm().qzs.recordCount(), 3);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 

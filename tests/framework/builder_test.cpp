@@ -115,6 +115,16 @@ TEST(ValueConversion, TableOfCases) {
         {QString::fromUtf8("a\xF0\x9F\x98\x80"), 2, 2, "'a'"},
         {QString::fromUtf8("表示"), 2, 1, "'表'"},
         {"x", 9, 0, "x"},
+        // A column of sums takes every whole number of 64 bits, and nothing else.
+        {"", framework::kWholeSum, 0, "NULL"},
+        {"2499999900", framework::kWholeSum, 0, "2499999900"},
+        {" -9223372036854775808 ", framework::kWholeSum, 0, "-9223372036854775808"},
+        {"+9223372036854775807", framework::kWholeSum, 0, "9223372036854775807"},
+        {"9223372036854775808", framework::kWholeSum, 0, ""},
+        {"1.5", framework::kWholeSum, 0, ""},
+        {"-", framework::kWholeSum, 0, ""},
+        {QString::fromUtf8("１２"), framework::kWholeSum, 0, ""},
+        {"1; drop table T", framework::kWholeSum, 0, ""},
     };
     for (const Case& c : cases) {
         if (c.out.isEmpty()) {
