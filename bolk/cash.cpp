@@ -64,7 +64,7 @@ void TBolkF::uq4(int id) {
         uq4(5);
         swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(d11cntL->caption()));
         ucSql(3);
-        uq4(6);
+        storeCorrection(d11cntL->caption());
         ud5(1);
         return;
     case 4:  // the next entry number

@@ -234,7 +234,7 @@ void TBolkF::uq1(int id) {
         uq1(5);
         swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(a12cntL->caption()));
         ucSql(3);
-        uq1(6);
+        storeCorrection(a12cntL->caption());
         reloadAccount();
         ud1(2);
         return;

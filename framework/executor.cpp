@@ -2,6 +2,7 @@
 // batch), and the batch that makes one user action a single write transaction.
 #include "framework/record_form.h"
 
+#include "platform/sys/errors.h"
 #include "platform/ui/controls.h"
 
 namespace framework {
@@ -29,6 +30,22 @@ void RecordForm::uexSql() {
             c.rollback();
         throw;
     }
+}
+
+void RecordForm::storeCorrection(const QString& number) {
+    Batch batch(*this);
+    uexSql();
+    const int changed = dm().csq.changes();
+    if (changed == 0)
+        throw sys::Error(QString(), QStringLiteral("番号 %1 の行が見つからないため、修正を登録できません").arg(number),
+                         QStringLiteral("一覧を開き直し、修正する行を選び直してください"));
+    if (changed > 1)
+        throw sys::Error(QString(),
+                         QStringLiteral("番号 %1 の行が %2 行あり、修正するとすべてが同じ内容になるため、登録しませんでした")
+                             .arg(number)
+                             .arg(changed),
+                         QStringLiteral("CSV ファイルで番号が重ならないように直してから読み込み直してください"));
+    batch.commit();
 }
 
 void RecordForm::inWriteTransaction(const std::function<void()>& work) {

@@ -121,6 +121,11 @@ public:
     // rolls back and raises the DatabaseError. Inside a Batch only the statement is undone, unless
     // the database ended the whole transaction (db::TransactionLost), which ends the action.
     void uexSql();
+    // Executes the UPDATE in sqw of the record a panel corrects, numbered number, as uexSql does,
+    // and keeps it only when it changed exactly that one row: none (the record is gone) or
+    // several (a file brought twins of the number) are refused with a message and leave every
+    // row as it was.
+    void storeCorrection(const QString& number);
     // Runs work as one write transaction (BEGIN IMMEDIATE ... COMMIT): another connection that
     // wants to write waits until it ends, so a number work reads (the next record number) is
     // still free when work stores it. Raises work's failure after rolling everything back; a

@@ -51,7 +51,10 @@ void TMirtaF::storePanel(int id, void (TMirtaF::*family)(int), const QString& ta
                   : QStringLiteral(" where ") + keyColumn + QStringLiteral(" = ") +
                         QString::number(sys::toInt(key->caption()));
     ucSql(id == 2 ? 2 : 3);
-    uexSql();
+    if (id == 2)
+        uexSql();
+    else
+        storeCorrection(key->caption());
 }
 
 void TMirtaF::uq1D(int id) {

@@ -238,7 +238,7 @@ void TSolluxF::uq2(int id) {
         stnm = QStringLiteral("ATNHD");
         swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(c11cntL->caption()));
         ucSql(3);
-        uexSql();
+        storeCorrection(c11cntL->caption());
         swh = kOrder;
         uq2(1);
         ud2(1);

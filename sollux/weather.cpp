@@ -124,7 +124,7 @@ void TSolluxF::uq1(int id) {
         stnm = QStringLiteral("ATNKI");
         swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(b11cntL->caption()));
         ucSql(3);
-        uexSql();
+        storeCorrection(b11cntL->caption());
         swh = kOrder;
         uq1(1);
         ud1(1);

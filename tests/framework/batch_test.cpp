@@ -5,6 +5,8 @@
 
 #include "platform/sys/errors.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <optional>
 
@@ -180,3 +182,54 @@ TEST_F(BatchTest, AbandonedBuildLeavesNoStatement) {
 }
 
 }  // namespace
+
+// A correction stores only the one row its number names: a number no row has, or one that a file
+// brought twice, is refused and every row stays as it was, inside an action or on its own.
+TEST_F(BatchTest, ACorrectionChangesExactlyTheOneRowOfItsNumber) {
+    struct Case {
+        const char* name;
+        QStringList numbers;  // the CNT of each row of T before
+        const char* corrected;
+        const char* refusal;  // the start of the message; nullptr when stored
+    };
+    const Case cases[] = {
+        {"one row", {"1", "2"}, "2", nullptr},
+        {"no row", {"1", "3"}, "2", "番号 2 の行が見つからないため"},
+        {"twins", {"1", "2", "2"}, "2", "番号 2 の行が 2 行あり"},
+    };
+    for (const bool inAction : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inAction ? " in an action" : ""));
+            exec(QStringLiteral("delete from T"));
+            for (int i = 0; i < c.numbers.size(); ++i)
+                exec(QStringLiteral("insert into T values (%1, '2022/10/0%2', 'r%2')").arg(c.numbers[i]).arg(i + 1));
+            const QStringList before = rows(QStringLiteral("select rowid, * from T order by rowid"));
+            form->stnm = QStringLiteral("T");
+            form->swh = QStringLiteral(" where CNT = ") + QString::fromUtf8(c.corrected);
+            form->sa(11) = QString::fromUtf8(c.corrected);
+            form->sa(12) = QStringLiteral("2022/12/31");
+            form->sa(13) = QStringLiteral("new");
+            form->ucSql(3);
+            std::optional<framework::RecordForm::Batch> action;
+            if (inAction) action.emplace(*form);
+            QString refused;
+            try {
+                form->storeCorrection(QString::fromUtf8(c.corrected));
+                if (action) action->commit();
+            } catch (const sys::Error& e) {
+                refused = e.text();
+            }
+            action.reset();
+            QStringList expected = before;
+            if (!c.refusal) {
+                EXPECT_EQ(refused, QString());
+                expected.replaceInStrings(QRegularExpression(QStringLiteral("^(\\d+)\\|2\\|.*$")),
+                                          QStringLiteral("\\1|2|2022/12/31|new"));
+            } else {
+                EXPECT_TRUE(refused.startsWith(QString::fromUtf8(c.refusal))) << refused.toStdString();
+            }
+            EXPECT_EQ(rows(QStringLiteral("select rowid, * from T order by rowid")), expected);
+            EXPECT_FALSE(dm->csq.inTransaction());
+        }
+    }
+}

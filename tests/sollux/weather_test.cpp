@@ -109,6 +109,29 @@ TEST_F(SolluxTest, CorrectionWithF3LoadsTheWholeRowAndKeepsTheRecordNumber) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// A file may bring two days under one number: correcting one of them would overwrite the other,
+// so the correction is refused, both rows stay, and the panel keeps what was typed.
+TEST_F(SolluxTest, ACorrectionOfANumberTwoRowsShareIsRefused) {
+    restartWith(kThreeDays + QStringLiteral(", (2, '2022/10/08', 'ﾊﾏ', '17.0', 50, 9, 18, '雨', '雨', '雨', NULL)"));
+    const QStringList before = rows(QStringLiteral("select rowid, * from ATNKI order by rowid"));
+    tabTo(QStringLiteral("dg1"));
+    press(Qt::Key_Up);
+    press(Qt::Key_F3);
+    ASSERT_EQ(form->b11cntL->caption(), QStringLiteral("2"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("b15siE"));
+    retype(QStringLiteral("55"));
+    press(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QStringLiteral("番号 2 の行が 2 行あり、修正するとすべてが同じ内容になるため、登録しませんでした。"
+                                         "CSV ファイルで番号が重ならないように直してから読み込み直してください")});
+    EXPECT_EQ(rows(QStringLiteral("select rowid, * from ATNKI order by rowid")), before);
+    EXPECT_EQ(form->b10modL->caption(), QStringLiteral("修正"));
+    EXPECT_EQ(form->b15siE->text(), QStringLiteral("55"));
+}
+
 // Esc in either grid goes back to its panel's date field, the panel as it was.
 TEST_F(SolluxTest, EscInAGridReturnsToTheDateField) {
     struct Case {
