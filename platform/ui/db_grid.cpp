@@ -3,7 +3,7 @@
 // before anything uses the query.
 #include "platform/ui/controls.h"
 
-#include "platform/db/query_model.h"
+#include "platform/ui/query_model.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/widgets.h"
 
@@ -27,7 +27,7 @@ constexpr int kCellPadding = 8;    // pixels around a cell's text
 }  // namespace
 
 GridView::GridView(DbGrid& grid, db::Query& q, QWidget* parent)
-    : QTableView(parent), owner(grid), query(q), model(new db::QueryModel(q, this)) {
+    : QTableView(parent), owner(grid), query(q), model(new QueryModel(q, this)) {
     setModel(model);
     setItemDelegate(new GridDelegate(*this));
     // No selection: the current cell has the focus mark, and the program colours the current row.

@@ -16,7 +16,7 @@
 #include <map>
 #include <vector>
 
-namespace db {
+namespace ui {
 class QueryModel;
 }
 
@@ -116,7 +116,7 @@ public:
 
     DbGrid& owner;
     db::Query& query;
-    db::QueryModel* model;
+    QueryModel* model;
     std::map<int, QColor> rowColors;
     QHash<QString, InputMode> modes;  // by lower-case field name
     InputMode defaultMode = InputMode::Unchanged;
