@@ -4,8 +4,9 @@
 
 #include "platform/sys/errors.h"
 #include "platform/sys/textfile.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/event_boundary.h"
+#include "platform/ui/form.h"
 
 #include <QApplication>
 #include <QBuffer>

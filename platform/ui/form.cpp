@@ -1,9 +1,13 @@
 // The main window: registry of controls, activation event, focus moves in tab order, and the
-// enter/exit events, which follow the control that holds the focus within the form; and the
-// alignment of top, bottom and client children.
-#include "platform/ui/controls.h"
+// enter/exit events, which follow the control that holds the focus within the form.
+#include "platform/ui/form.h"
 
-#include "platform/ui/widgets.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/event_boundary.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/widget_helpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,94 +19,6 @@
 #include <algorithm>
 
 namespace ui {
-
-namespace detail {
-
-namespace {
-
-// Lays out the aligned children of one parent whenever the parent is resized.
-class AlignLayout : public QObject {
-public:
-    explicit AlignLayout(QWidget* parent) : QObject(parent), parent_(parent) {
-        parent->installEventFilter(this);
-    }
-
-    void set(QWidget* w, Align a) {
-        auto found = std::find_if(items_.begin(), items_.end(),
-                                  [w](const Item& i) { return i.widget == w; });
-        if (a == Align::None) {
-            if (found != items_.end()) items_.erase(found);
-        } else if (found != items_.end()) {
-            found->align = a;
-        } else {
-            items_.push_back({w, a});
-        }
-        relayout();
-    }
-
-    bool holds(const QWidget* w) const {
-        return std::any_of(items_.begin(), items_.end(),
-                           [w](const Item& i) { return i.widget == w; });
-    }
-
-    void relayout() {
-        std::erase_if(items_, [](const Item& i) { return i.widget.isNull(); });
-        QRect rest = parent_->contentsRect();
-        for (const Item& i : items_) {
-            if (i.align != Align::Top || i.widget->isHidden()) continue;
-            const int h = i.widget->height();
-            i.widget->setGeometry(rest.left(), rest.top(), rest.width(), h);
-            rest.setTop(rest.top() + h);
-        }
-        for (const Item& i : items_) {
-            if (i.align != Align::Bottom || i.widget->isHidden()) continue;
-            const int h = i.widget->height();
-            i.widget->setGeometry(rest.left(), rest.bottom() + 1 - h, rest.width(), h);
-            rest.setBottom(rest.bottom() - h);
-        }
-        for (const Item& i : items_) {
-            if (i.align != Align::Client || i.widget->isHidden()) continue;
-            i.widget->setGeometry(rest.left(), rest.top(), rest.width(), std::max(0, rest.height()));
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == parent_ && e->type() == QEvent::Resize) relayout();
-        return false;
-    }
-
-private:
-    struct Item {
-        QPointer<QWidget> widget;
-        Align align;
-    };
-    QWidget* parent_;
-    std::vector<Item> items_;
-};
-
-AlignLayout* layoutOf(QWidget* parent, bool create) {
-    for (QObject* child : parent->children()) {
-        if (auto* layout = dynamic_cast<AlignLayout*>(child)) return layout;
-    }
-    return create ? new AlignLayout(parent) : nullptr;
-}
-
-}  // namespace
-
-void setAlign(QWidget* w, Align a) {
-    QWidget* parent = w->parentWidget();
-    if (!parent) return;
-    if (AlignLayout* layout = layoutOf(parent, a != Align::None)) layout->set(w, a);
-}
-
-void relayoutParentOf(QWidget* w) {
-    QWidget* parent = w->parentWidget();
-    if (!parent) return;
-    if (AlignLayout* layout = layoutOf(parent, false); layout && layout->holds(w)) layout->relayout();
-}
-
-}  // namespace detail
 
 namespace {
 

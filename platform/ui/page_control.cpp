@@ -1,15 +1,40 @@
 // The page control: a tab widget whose strip takes the focus and whose tabs are drawn through
 // the program's onDrawTab hook.
-#include "platform/ui/controls.h"
+#include "platform/ui/page_control.h"
 
-#include "platform/ui/widgets.h"
+#include "platform/ui/event_boundary.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QTabBar>
+#include <QTabWidget>
+#include <vector>
 
 namespace ui {
 
 namespace detail {
+
+// The owner-drawn tab strip of a page control.
+class TabStrip : public QTabBar {
+public:
+    // A strip that takes the focus and draws its tabs through owner's onDrawTab.
+    TabStrip(PageControl& owner, QWidget* parent);
+    std::vector<QColor> drawnColors;  // the font colour of each tab's last drawing
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    PageControl& owner_;
+};
+
+// The page control's tab widget, built over a TabStrip.
+class PageWidget : public QTabWidget {
+public:
+    // A tab widget over a new TabStrip, which becomes its focus proxy.
+    PageWidget(PageControl& owner, QWidget* parent);
+    TabStrip* strip;
+};
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Whether a grid's columns are wide enough for the widest value of their kind to show whole.
 #include "tests/support/grid_widths.h"
 
-#include "platform/db/query_model.h"
+#include "platform/ui/query_model.h"
 
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -13,7 +13,7 @@ namespace testsupport {
 void expectColumnsHold(const ui::DbGrid& grid, const std::vector<std::pair<QString, QString>>& widest) {
     auto* view = qobject_cast<QTableView*>(grid.widget());
     ASSERT_NE(view, nullptr) << grid.name().toStdString();
-    const auto* model = dynamic_cast<const db::QueryModel*>(view->model());
+    const auto* model = dynamic_cast<const ui::QueryModel*>(view->model());
     ASSERT_NE(model, nullptr) << grid.name().toStdString();
     for (const auto& [field, text] : widest) {
         SCOPED_TRACE(grid.name().toStdString() + "." + field.toStdString());

@@ -1,6 +1,6 @@
 // The grid's item model over a query: Qt's model tester through opens, moves and edits; columns;
 // and storing an edited row into the update table, one case a line.
-#include "platform/db/query_model.h"
+#include "platform/ui/query_model.h"
 #include "tests/support/temp_dir.h"
 
 #include <QAbstractItemModelTester>
@@ -51,7 +51,7 @@ TEST_F(QueryModelTest, PassesModelTesterThroughOpenMoveEditAndReopen) {
                                 "INSERT INTO t VALUES (1,'x'),(2,'y'),(3,NULL);"));
     db::Query q(conn);
     q.setUpdateTable(QStringLiteral("t"));
-    db::QueryModel model(q);
+    ui::QueryModel model(q);
     WarningCollector collector;
     WarningCollector::warnings.clear();
     {
@@ -82,7 +82,7 @@ TEST_F(QueryModelTest, AModelOverManyRowsReadsOnlyTheRowsAskedFor) {
                                 "WHERE k < %1) INSERT INTO big SELECT k, 'v' || k FROM n")
                      .arg(rows));
     db::Query q(conn);
-    db::QueryModel model(q);
+    ui::QueryModel model(q);
     q.setSql(QStringLiteral("SELECT k, v FROM big ORDER BY k"));
     q.open();
     ASSERT_EQ(model.rowCount(), rows);
@@ -100,7 +100,7 @@ TEST_F(QueryModelTest, ListedColumnsResolveByNameWithTitles) {
     db::Query q(conn);
     q.setSql(QStringLiteral("SELECT code, name FROM t"));
     q.open();
-    db::QueryModel model(q);
+    ui::QueryModel model(q);
     EXPECT_EQ(model.columnCount(), 2) << "every field when nothing is listed";
 
     model.setColumns({{QStringLiteral("NAME"), QStringLiteral("名前")},
@@ -124,7 +124,7 @@ TEST_F(QueryModelTest, CellsAreEditableOnlyWithAnUpdateTable) {
     db::Query q(conn);
     q.setSql(QStringLiteral("SELECT a FROM t"));
     q.open();
-    db::QueryModel model(q);
+    ui::QueryModel model(q);
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("2")));
     q.setUpdateTable(QStringLiteral("t"));
@@ -158,7 +158,7 @@ TEST_P(StoreTest, StoresTheEditIntoOneRow) {
     q.setSql(QStringLiteral("SELECT * FROM goods ORDER BY rowid"));
     q.setUpdateTable(QStringLiteral("goods"));
     q.open();
-    db::QueryModel model(q);
+    ui::QueryModel model(q);
     const int column = model.columnOf(QString::fromUtf8(c.column));
     ASSERT_GE(column, 0);
 
@@ -202,7 +202,7 @@ TEST_F(QueryModelTest, TableWithoutKeyUpdatesOnlyOneOfEqualRows) {
     q.setSql(QStringLiteral("SELECT a, b FROM dup"));
     q.setUpdateTable(QStringLiteral("dup"));
     q.open();
-    db::QueryModel model(q);
+    ui::QueryModel model(q);
     model.setData(model.index(1, 1), QStringLiteral("changed"));
     model.storePending();
     EXPECT_EQ(values(QStringLiteral("SELECT b FROM dup ORDER BY b")),
@@ -215,7 +215,7 @@ TEST_F(QueryModelTest, EditsOfSeveralColumnsGoInOneStatement) {
     q.setSql(QStringLiteral("SELECT a, b, c FROM t"));
     q.setUpdateTable(QStringLiteral("t"));
     q.open();
-    db::QueryModel model(q);
+    ui::QueryModel model(q);
     model.setData(model.index(0, 1), QStringLiteral("B"));
     model.setData(model.index(0, 2), QStringLiteral("C"));
     model.storePending();
@@ -228,7 +228,7 @@ TEST_F(QueryModelTest, UnchangedTextLeavesNoPendingRow) {
     q.setSql(QStringLiteral("SELECT a, b FROM t"));
     q.setUpdateTable(QStringLiteral("t"));
     q.open();
-    db::QueryModel model(q);
+    ui::QueryModel model(q);
     EXPECT_TRUE(model.setData(model.index(0, 1), QStringLiteral("b")));
     EXPECT_EQ(model.pendingRow(), -1);
     model.setData(model.index(0, 1), QStringLiteral("x"));
@@ -255,7 +255,7 @@ protected:
     }
 
     db::Query q{conn};
-    db::QueryModel model{q};
+    ui::QueryModel model{q};
 };
 
 TEST_F(StoreFailureTest, RefusedUpdateRaisesAndShowsOldValues) {

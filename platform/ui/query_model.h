@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace db {
+namespace ui {
 
 // The query must outlive the model. Rows and columns follow the query: the model resets itself
 // each time the query opens or closes. Cells are editable when the query names an update table,
@@ -21,10 +21,10 @@ class QueryModel : public QAbstractTableModel {
 public:
     // Turns an edited cell's text into the value stored; raises sys::ConversionError (naming the
     // column and the text) to refuse it.
-    using Converter = std::function<Value(const QString& text)>;
+    using Converter = std::function<db::Value(const QString& text)>;
 
     // A model of query that follows its opens and closes until destroyed.
-    explicit QueryModel(Query& query, QObject* parent = nullptr);
+    explicit QueryModel(db::Query& query, QObject* parent = nullptr);
     // Stores edits still pending if it can; failures are dropped, with nobody left to tell.
     ~QueryModel() override;
 
@@ -37,7 +37,7 @@ public:
     QString fieldName(int column) const;
     // The column that shows a field (names compare case-insensitively), or -1.
     int columnOf(const QString& field) const;
-    Query& query() const { return *query_; }
+    db::Query& query() const { return *query_; }
     // The conversion of a field's edits (names compare case-insensitively); an empty converter
     // removes it. A field without one stores its text, the empty text as NULL.
     void setConverter(const QString& field, Converter converter);
@@ -51,11 +51,12 @@ public:
     // The column whose text the last store refused while it is still pending, or -1.
     int refusedColumn() const;
     // Stores the pending row: every edit goes through its field's converter first; a refused text
-    // raises sys::ConversionError, whose subject is the column's title, and nothing is stored, the edits staying pending for correction.
-    // Then one UPDATE of the update table sets the edited columns on the first row whose columns
-    // all read as the row's values did, and the held values take what the table now holds. Raises
-    // DatabaseError when a statement fails or finds no row; the edits are then dropped and the old
-    // values shown again. No effect without a pending row.
+    // raises sys::ConversionError, whose subject is the column's title, and nothing is stored, the
+    // edits staying pending for correction. Then one UPDATE of the update table sets the edited
+    // columns on the first row whose columns all read as the row's values did, and the held values
+    // take what the table now holds. Raises db::DatabaseError when a statement fails or finds no
+    // row; the edits are then dropped and the old values shown again. No effect without a pending
+    // row.
     void storePending();
     // Drops the pending row's edits and shows the held values again.
     void discardPending();
@@ -95,12 +96,12 @@ private:
     void queryChanged();
     void resolveFields();
     bool storeOrReport(bool dropRefused);
-    Value converted(const QString& field, const QString& text) const;
+    db::Value converted(const QString& field, const QString& text) const;
 
     bool holds(const QModelIndex& index) const;
     QString heldText(int row, int field) const;
 
-    Query* query_;
+    db::Query* query_;
     int layoutListener_ = 0;
     std::vector<std::pair<QString, QString>> listed_;
     std::vector<int> fields_;
@@ -113,4 +114,4 @@ private:
     unsigned generation_ = 0;
 };
 
-}  // namespace db
+}  // namespace ui

@@ -1,10 +1,16 @@
 // The item model over a Query: rows and columns follow the query through its layout listener, and
 // the one row being edited is stored by an UPDATE that finds the row by its values as read.
-#include "platform/db/query_model.h"
+#include "platform/ui/query_model.h"
 
 #include <sqlite3.h>
 
-namespace db {
+namespace ui {
+
+using db::Connection;
+using db::DatabaseError;
+using db::Query;
+using db::Statement;
+using db::Value;
 
 namespace {
 
@@ -328,4 +334,4 @@ QString QueryModel::heldText(int row, int field) const {
     }
 }
 
-}  // namespace db
+}  // namespace ui

@@ -1,0 +1,66 @@
+// The data grid: a Query shown in titled columns, its current row shared with the query's
+// cursor, painted per row, with in-cell editing stored into the query's update table.
+#pragma once
+
+#include "platform/db/database.h"
+#include "platform/ui/control.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+// A data grid showing a Query: titled columns sized by their display width in characters, the
+// current row shared with the query's cursor both ways, painted through onDrawCell, in-cell
+// editing stored into the query's update table when the grid leaves the edited row, before its
+// key handler runs, before any button's click handler and the window's closing, and before
+// anything reads, moves or reopens the query. A text a column's converter refuses is shown in
+// the error box and stays in its cell, opened again for correction; nothing is stored. The
+// query must outlive the grid.
+class DbGrid : public Control {
+public:
+    DbGrid(Form& form, QWidget* parent, const QString& name, db::Query& query);
+    // The grid's columns: field name and title (empty title shows the field name), in order.
+    // Fields not listed are not shown. Columns follow the query's display widths.
+    void setColumns(const std::vector<std::pair<QString, QString>>& columns);
+    // The title a field's column shows (the field's name when it has none).
+    QString columnTitle(const QString& field) const;
+    // Input mode of the cell editor per field; fields not named take the grid's input mode.
+    void setColumnInputMode(const QString& field, InputMode m);
+    // Input mode of the cells of fields not named above (Unchanged at first).
+    void setInputMode(InputMode m);
+    // The input mode a field's cell editor takes.
+    InputMode columnInputMode(const QString& field) const;
+    // Turns an edited cell's text into the stored value; raises sys::ConversionError to refuse it.
+    using Converter = std::function<db::Value(const QString& text)>;
+    // The conversion of a field's edits (an empty converter removes it); without one a text is
+    // stored as text and the empty text as NULL.
+    void setColumnConverter(const QString& field, Converter converter);
+    // Makes a field's cells read-only, or editable again.
+    void setColumnReadOnly(const QString& field, bool readOnly);
+    // Shows a field's cells as one "*" a character (a password); its cell editor shows the text.
+    void setColumnMasked(const QString& field);
+    // Stores the open cell editor's text and the pending row; raises what storing raises.
+    void post();
+    // Closes the open cell editor without storing it and drops the edits not stored yet.
+    void discardEdits();
+    // Whether edits are held that are not stored yet.
+    bool hasPendingEdit() const;
+    // Selects a column by field name (the cell cursor goes there).
+    void selectColumn(const QString& field);
+    QString selectedField() const;
+    db::Query& query() const;
+
+    // Before each cell is painted: (row, column index, current row?) -> background to use,
+    // or an invalid colour for the default.
+    std::function<QColor(int row, int col, bool currentRow)> onDrawCell;
+    // The background the last painting used for a row (for tests).
+    QColor drawnRowColor(int row) const;
+
+    Handler onEnter;
+    Handler onExit;
+    KeyHandler onKeyDown;
+};
+
+}  // namespace ui

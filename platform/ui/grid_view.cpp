@@ -1,0 +1,232 @@
+// The grid's table view over a QueryModel: its current row and the query's cursor follow each
+// other, rows are painted through onDrawCell, and in-cell edits are stored as the view leaves a
+// row and before anything uses the query; and the delegate that paints and edits its cells.
+#include "platform/ui/grid_view.h"
+
+#include "platform/ui/event_boundary.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/query_model.h"
+#include "platform/ui/widget_helpers.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace ui::detail {
+
+namespace {
+
+constexpr int kDefaultChars = 10;  // columns whose field has no display width
+constexpr int kCellPadding = 8;    // pixels around a cell's text
+
+}  // namespace
+
+GridView::GridView(DbGrid& grid, db::Query& q, QWidget* parent)
+    : QTableView(parent), owner(grid), query(q), model(new QueryModel(q, this)) {
+    setModel(model);
+    setItemDelegate(new GridDelegate(*this));
+    // No selection: the current cell has the focus mark, and the program colours the current row.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setFocusPolicy(Qt::StrongFocus);
+    verticalHeader()->hide();
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    model->onStoreFailed = [](const QString& text) { showError(text); };
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        rowColors.clear();
+        applyWidths(true);
+        // A reopened query is shown from its first column again (a column chosen before, such as
+        // the memo column a key moved to, does not carry over).
+        preferredColumn = 0;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        followQuery();
+    });
+    cursorListener_ = query.addCursorListener([this] { followQuery(); });
+    postListener_ = query.addPostListener([this] { post(); });
+    applyWidths(true);
+    followQuery();
+}
+
+GridView::~GridView() {
+    query.removeListener(cursorListener_);
+    query.removeListener(postListener_);
+}
+
+void GridView::commitEditor() {
+    if (state() != EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
+}
+
+void GridView::discard() {
+    if (state() == EditingState)
+        if (QWidget* editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    model->discardPending();
+}
+
+void GridView::post() {
+    // The grid's own moves of the cursor have stored the row already.
+    if (posting_ || following_) return;
+    QScopedValueRollback guard(posting_, true);
+    commitEditor();
+    try {
+        model->storePending();
+    } catch (...) {
+        if (model->pendingRow() >= 0) reopenRefused();
+        throw;
+    }
+}
+
+bool GridView::storePending() {
+    try {
+        post();
+    } catch (const sys::Error& e) {
+        showError(e.text());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    return model->pendingRow() < 0;
+}
+
+void GridView::reopenRefused() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const int row = model->pendingRow();
+            if (row < 0) return;
+            const int refused = model->refusedColumn();
+            const QModelIndex cell = model->index(row, refused >= 0 ? refused : std::max(0, currentIndex().column()));
+            if (!hasFocus() && !isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
+            if (currentIndex() != cell) setCurrentIndex(cell);
+            if (state() != EditingState) edit(cell);
+        },
+        Qt::QueuedConnection);
+}
+
+void GridView::followQuery() {
+    if (following_) return;
+    const int row = query.recNo();
+    const int columns = model->columnCount();
+    if (row >= 0 && row < model->rowCount() && columns > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column()
+                                                    : std::clamp(preferredColumn, 0, columns - 1);
+        const QModelIndex target = model->index(row, column);
+        if (target != currentIndex()) {
+            QScopedValueRollback guard(following_, true);
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+        }
+        scrollTo(target);
+    }
+    viewport()->update();
+}
+
+void GridView::applyWidths(bool force) {
+    const QFontMetrics metrics(font());
+    const int columns = model->columnCount();
+    if (force) {
+        appliedChars_.assign(static_cast<std::size_t>(columns), -1);
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setDefaultSectionSize(metrics.height() + kCellPadding / 2);
+    }
+    appliedChars_.resize(static_cast<std::size_t>(columns), -1);
+    const int unit = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < columns; ++c) {
+        const int field = model->fieldIndex(c);
+        int chars = field >= 0 && query.active() && field < query.fieldCount() ? query.displayWidth(field) : 0;
+        if (chars <= 0) chars = kDefaultChars;
+        int& applied = appliedChars_[static_cast<std::size_t>(c)];
+        if (applied == chars) continue;
+        applied = chars;
+        setColumnWidth(c, chars * unit + kCellPadding);
+    }
+}
+
+InputMode GridView::modeOf(int column) const {
+    return modes.value(model->fieldName(column).toLower(), defaultMode);
+}
+
+void GridView::keyPressEvent(QKeyEvent* e) {
+    // The row is stored before the handler runs, so that what it reads is what the grid shows;
+    // a refused text takes the key, its cell opened again for correction.
+    if (owner.onKeyDown && virtualKey(e->key()) != 0 && !storePending()) {
+        e->accept();
+        return;
+    }
+    if (deliverKey(owner.onKeyDown, e) != KeyResult::Passed) {
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The base commits an open editor's text into the model first.
+    QTableView::currentChanged(current, previous);
+    if (current.isValid()) preferredColumn = current.column();
+    const int pending = model->pendingRow();
+    if (pending >= 0 && pending != current.row() && !storePending()) {
+        // A refused text keeps the cursor on its row; reopenRefused brings the cell back.
+        QScopedValueRollback guard(following_, true);
+        selectionModel()->setCurrentIndex(model->index(pending, std::max(0, previous.column())),
+                                          QItemSelectionModel::NoUpdate);
+        viewport()->update();
+        return;
+    }
+    if (!following_ && current.isValid() && current.row() != query.recNo()) {
+        QScopedValueRollback guard(following_, true);
+        query.setRecNo(current.row());
+    }
+    // The whole current row is painted differently, not only the current cell.
+    viewport()->update();
+}
+
+void GridView::paintEvent(QPaintEvent* e) {
+    // Display widths may be set after the query opened; they take effect at the next paint.
+    applyWidths(false);
+    QTableView::paintEvent(e);
+}
+
+void GridView::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) applyWidths(true);
+}
+
+void GridView::keyboardSearch(const QString&) {
+    // Typing in the grid edits the cell or goes to the key handler; it never jumps to a row.
+}
+
+GridDelegate::GridDelegate(GridView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const int row = index.row();
+    QColor background;
+    if (view_.owner.onDrawCell) {
+        guarded([&] { background = view_.owner.onDrawCell(row, index.column(), row == view_.query.recNo()); });
+    }
+    view_.rowColors[row] = background;
+    if (background.isValid()) painter->fillRect(option.rect, background);
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor) applyInputMode(editor, view_.modeOf(index.column()));
+    return editor;
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (view_.masked.contains(view_.model->fieldName(index.column()).toLower()))
+        option->text = QString(option->text.size(), QLatin1Char('*'));
+}
+
+}  // namespace ui::detail
