@@ -56,6 +56,9 @@ std::optional<OrderedSelect> splitOrder(const QString& sql) {
         } else if (c == QLatin1Char(')')) {
             if (--depth < 0) return std::nullopt;
             ++i;
+        } else if (c == QLatin1Char(';')) {
+            // The end of the statement, or a second one: the terms would take it in.
+            return std::nullopt;
         } else if (c == QLatin1Char(',') && depth == 0) {
             commas.push_back(i++);
         } else if (isWordChar(c)) {

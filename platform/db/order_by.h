@@ -23,7 +23,7 @@ bool isWordChar(QChar c);
 
 // Splits sql into its head and ORDER BY terms when it is one SELECT whose top level ends in
 // "ORDER BY term [ASC|DESC], ...", with no compound part, grouping, DISTINCT, window clause,
-// LIMIT or comment after the clause; nullopt for anything else. The split is only ever used to
+// LIMIT, semicolon or comment after the clause; nullopt for anything else. The split is only ever used to
 // read the same rows in the opposite order, so nullopt merely keeps the forward reading.
 std::optional<OrderedSelect> splitOrder(const QString& sql);
 
