@@ -2,6 +2,8 @@
 // row counts of its tables.
 #include "platform/db/backup.h"
 
+#include "platform/db/statement_handle.h"
+
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -16,11 +18,6 @@ struct ConnectionCloser {
     void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 };
 using Handle = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
-};
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // Ends a backup; its result is read by the caller before this runs, so it is ignored here.
 struct BackupFinisher {
