@@ -99,7 +99,7 @@ void Statement::bind(const QString& name, const Value& v) {
 }
 
 void Statement::bindText(int index, std::string_view utf8) {
-    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The statement is finalized"), sql_);
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("文は片付けられています"), sql_);
     const int rc = sqlite3_bind_text64(stmt_.get(), index, utf8.empty() ? "" : utf8.data(), static_cast<sqlite3_uint64>(utf8.size()),
                                        SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK) detail::fail(sqlite3_db_handle(stmt_.get()), rc, sql_);
