@@ -232,6 +232,30 @@ TEST_F(EntriesTest, F3LoadsAnEntryAndItsCorrectionKeepsItsNumber) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
+// Two entries under one number (a file can bring them): correcting one would overwrite the
+// other, so the whole registration is refused, with its recalculation, and the panel stays.
+TEST_F(EntriesTest, ACorrectionOfANumberTwoEntriesShareIsRefused) {
+    restartWith({QStringLiteral("insert into AKZDTY values (1, 1, '2022/10/02', 12, 5, NULL, 5, 'twin')")});
+    const QStringList before = rows(QStringLiteral("select rowid, * from AKZDTY order by rowid"));
+    toEntryDate();
+    for (int i = 0; i < 12 && focused() != QStringLiteral("dg1"); ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("dg1"));
+    press(Qt::Key_F3);
+    ASSERT_EQ(form->a11modL->caption(), QStringLiteral("修正"));
+    ASSERT_EQ(form->a12cntL->caption(), QStringLiteral("1"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    retype(QStringLiteral("20"));
+    form->a19rgB->click();
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QStringLiteral("番号 1 の行が 2 行あり、修正するとすべてが同じ内容になるため、登録しませんでした。"
+                                         "CSV ファイルで番号が重ならないように直してから読み込み直してください")});
+    EXPECT_EQ(rows(QStringLiteral("select rowid, * from AKZDTY order by rowid")), before);
+    EXPECT_EQ(form->a11modL->caption(), QStringLiteral("修正"));
+    EXPECT_EQ(form->a12cntL->caption(), QStringLiteral("1"));
+}
+
 TEST_F(EntriesTest, MemoSearchFiltersUntilEscInTheGrid) {
     restartWith({QStringLiteral("insert into AKZDTY values (2, 1, '2022/10/02', 12, 3, NULL, 7, 'gas')"),
                  QStringLiteral("insert into AKZDTY values (3, 2, '2022/10/02', 12, 3, NULL, 7, 'gas')"),
