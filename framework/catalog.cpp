@@ -263,10 +263,11 @@ void RecordForm::rebuildCatalog() {
             } catch (const db::TransactionLost&) {
                 throw;  // nothing of the rebuild is left: the catalog is as it was
             } catch (const db::DatabaseError& e) {
-                rebuildProblems_ << QStringLiteral("%1 line %2: %3")
+                // Listed like the lines refused before the rebuild; SQLite's own words only as the detail.
+                rebuildProblems_ << QStringLiteral("%1 の %2 行目: %3 (詳細: %4)")
                                         .arg(def.file)
                                         .arg(def.lineNumbers[static_cast<size_t>(i)])
-                                        .arg(e.message());
+                                        .arg(e.reason(), e.message());
             }
         }
     };
