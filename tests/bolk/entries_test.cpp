@@ -6,7 +6,9 @@
 #include "platform/ui/keys.h"
 #include "tests/support/rows.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 using testsupport::BolkTest;
 using testsupport::press;
@@ -229,6 +231,47 @@ TEST_F(EntriesTest, F3LoadsAnEntryAndItsCorrectionKeepsItsNumber) {
     EXPECT_EQ(entries(), (QStringList{"1|1|2022/10/01|3|<null>|20|20|繰越", "2|1|2022/10/01|12|3|<null>|7|ATM"}));
     EXPECT_EQ(form->a11modL->caption(), QStringLiteral("新規"));
     EXPECT_EQ(form->a12cntL->caption(), QString());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
+// An entry loaded with F3 keeps the balance stored with it (typed by hand, 99) until one of its
+// amounts is typed or the balance field is entered, which proposes it again from the entry
+// before (10 - 3, or 10 - 5 after the amount); what the field shows is what is stored.
+TEST_F(EntriesTest, ALoadedBalanceIsKeptUntilAnAmountIsTyped) {
+    struct Case {
+        const char* name;
+        int tabs;          // from the date field of the loaded entry to the field retyped; -1: a click into the memo
+        const char* text;  // typed there, then Alt+R
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"the date corrected", 0, "2022/10/09", "2|1|2022/10/09|12|3|<null>|99|hand"},
+        {"the memo corrected after a click into it", -1, "gas", "2|1|2022/10/08|12|3|<null>|99|gas"},
+        {"the memo corrected through the balance field", 5, "gas", "2|1|2022/10/08|12|3|<null>|7|gas"},
+        {"the amount corrected", 2, "5", "2|1|2022/10/08|12|5|<null>|5|hand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartWith({QStringLiteral("delete from AKZDTY where CNT > 1"),
+                     QStringLiteral("insert into AKZDTY values (2, 1, '2022/10/08', 12, 3, NULL, 99, 'hand')")});
+        toEntryDate();
+        for (int i = 0; i < 12 && focused() != QStringLiteral("dg1"); ++i) press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("dg1"));
+        press(Qt::Key_F3);  // the last entry
+        ASSERT_EQ(form->a12cntL->caption(), QStringLiteral("2"));
+        ASSERT_EQ(form->a17zgE->text(), QStringLiteral("99"));
+        if (c.tabs < 0) {
+            QWidget* memo = form->a18tyoE->widget();
+            QTest::mouseClick(memo, Qt::LeftButton, Qt::NoModifier, memo->rect().center());
+            QApplication::processEvents();
+            ASSERT_EQ(focused(), QStringLiteral("a18tyoE"));
+        }
+        for (int i = 0; i < c.tabs; ++i) press(Qt::Key_Tab);
+        retype(QString::fromUtf8(c.text));
+        press(Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(entries(), (QStringList{"1|1|2022/10/01|3|<null>|10|10|繰越", QString::fromUtf8(c.stored)}));
+        EXPECT_EQ(form->a11modL->caption(), QStringLiteral("新規"));
+    }
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 

@@ -213,3 +213,62 @@ TEST_F(MirtaTest, EnteringANoteFieldShowsItsF10Hint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file may bring two rows under one number: a correction of one of them would overwrite the
+// other, so every panel of the program refuses it whole, every row stays and the panel keeps what
+// was typed.
+TEST_F(MirtaTest, ACorrectionOfANumberTwoRowsShareIsRefusedInEveryPanel) {
+    using Form = mirta::TMirtaF;
+    struct Case {
+        const char* name;
+        const char* twin;  // the second row under number 1
+        const char* table;
+        int rights;        // Right keys on the tab strip to the panel's tab (0: the record tab)
+        const char* grid;
+        ui::Label* Form::*number;  // the label that shows the number loaded
+        ui::Edit* Form::*first;    // where F3 leaves the focus
+        int returns;               // Enter from there to the field retyped
+        ui::Edit* Form::*retyped;
+        const char* text;
+        Qt::Key registerKey;  // with Alt
+    };
+    const Case cases[] = {
+        {"daily", "insert into AUYDD values (1, 1, '2022/10/12', 5, null, null, 10005, 5, 0, 'twin')", "AUYDD", 0,
+         "dg1D", &Form::k11cntL, &Form::k13dtE, 1, &Form::k14ugE, "300", Qt::Key_W},
+        {"monthly", "insert into AUYMM values (1, 1, '2022/10', 5, 0, 0, 5, 0, 'twin')", "AUYMM", 0, "dg2M",
+         &Form::k31cntL, &Form::k33ymE, 1, &Form::k34ugE, "-40", Qt::Key_R},
+        {"account", "insert into AUYKZL (KID) values (1)", "AUYKZL", 2, "dg4Z", &Form::z11kidL,
+         &Form::z12znmE, 0, &Form::z12znmE, "口座C", Qt::Key_R},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QString::fromUtf8(c.twin));
+        restart();
+        dialogs.errors.clear();
+        const QString all = QStringLiteral("select rowid, * from %1 order by rowid").arg(QString::fromUtf8(c.table));
+        const QStringList before = rows(all);
+        if (c.rights > 0) {
+            press(Qt::Key_Escape);  // from the account field to the tab strip
+            for (int i = 0; i < c.rights; ++i) press(Qt::Key_Right);
+        }
+        for (int i = 0; i < 30 && focused() != QString::fromUtf8(c.grid); ++i) press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QString::fromUtf8(c.grid));
+        press(Qt::Key_F3);
+        ASSERT_EQ(focused(), (form.get()->*c.first)->name());
+        ASSERT_EQ((form.get()->*c.number)->caption(), QStringLiteral("1"));
+        for (int i = 0; i < c.returns; ++i) press(Qt::Key_Return);
+        ASSERT_EQ(focused(), (form.get()->*c.retyped)->name());
+        testsupport::retype(QString::fromUtf8(c.text));
+        press(c.registerKey, Qt::AltModifier);
+        EXPECT_EQ(dialogs.errors,
+                  QStringList{QStringLiteral("番号 1 の行が 2 行あり、修正するとすべてが同じ内容になるため、登録しませんでした。"
+                                             "CSV ファイルで番号が重ならないように直してから読み込み直してください")});
+        EXPECT_EQ(rows(all), before);
+        EXPECT_EQ((form.get()->*c.number)->caption(), QStringLiteral("1"));
+        EXPECT_EQ((form.get()->*c.retyped)->text(), QString::fromUtf8(c.text));
+    }
+}
+
+}  // namespace

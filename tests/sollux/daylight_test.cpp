@@ -161,6 +161,33 @@ INSTANTIATE_TEST_SUITE_P(
                        "3|仮地名|35.68123|139.76712|2022/10/07|6|0|10|70|17|46|0|-120|11|45|50|-190|26|21610|63960|42350|m3"}),
     [](const ::testing::TestParamInfo<CorrectionCase>& p) { return std::string(p.param.name); });
 
+// A file may bring two days under one number: correcting one of them would overwrite the other,
+// so the correction is refused, every row stays, and the panel keeps what was typed.
+TEST_F(DaylightTest, ACorrectionOfANumberTwoRowsShareIsRefused) {
+    restartWith(kTwoMoreDays +
+                QStringLiteral(", (2, '仮地名', '35.68123', '139.76712', '2022/10/08', 6, 1, 0, 0, 17, 44, 0, 0, "
+                               "11, 43, 0, 0, 0, 21660, 63840, 42180, 'twin')"));
+    const QStringList before = rows(QStringLiteral("select rowid, * from ATNHD order by rowid"));
+    toDaylightTab();
+    tabTo(QStringLiteral("dg2"));
+    press(Qt::Key_Up);
+    press(Qt::Key_F3);
+    ASSERT_EQ(form->c11cntL->caption(), QStringLiteral("2"));
+    ASSERT_EQ(form->c21modL->caption(), QStringLiteral("修正"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), QStringLiteral("c28dsE"));
+    retype(QStringLiteral("30"));
+    press(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QStringLiteral("番号 2 の行が 2 行あり、修正するとすべてが同じ内容になるため、登録しませんでした。"
+                                         "CSV ファイルで番号が重ならないように直してから読み込み直してください")});
+    EXPECT_EQ(rows(QStringLiteral("select rowid, * from ATNHD order by rowid")), before);
+    EXPECT_EQ(form->c21modL->caption(), QStringLiteral("修正"));
+    EXPECT_EQ(form->c28dsE->text(), QStringLiteral("30"));
+}
+
 TEST_F(DaylightTest, DayLengthSplitsTowardZero) {
     for (auto [e, v] : {std::pair{form->c26dhE, "1"}, {form->c27dmE, "1"}, {form->c28dsE, "1"},
                         {form->c30ihE, "0"}, {form->c31imE, "0"}, {form->c32isE, "0"}})
