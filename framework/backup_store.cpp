@@ -37,6 +37,11 @@ void removeTemporary(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// The text of a copy that could not be written into folder.
+QString writeFailed(const QString& folder, const QString& detail) {
+    return QStringLiteral("バックアップを書き込めません(ディスクの空きと %1 への書き込み権限を確かめてください)。\n%2").arg(folder, detail);
+}
+
 bool earlier(const Backup& a, const Backup& b) {
     return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
 }
@@ -82,8 +87,7 @@ QString BackupStore::make(db::Connection& c) {
     } catch (const db::DatabaseError& e) {
         discardPart(part);
         if (e.isBusy()) throw BackupFailed(e.text());
-        throw BackupFailed(QStringLiteral("バックアップを書き込めません(ディスクの空きと %1 への書き込み権限を確かめてください)。\n%2")
-                               .arg(folder(), e.text()));
+        throw BackupFailed(writeFailed(folder(), e.text()));
     }
     return keepPart(part);
 }
@@ -109,10 +113,14 @@ QString BackupStore::keepPart(const Part& part, std::stop_token stop) const {
     const QString dir = folder();
     QString problems;
     try {
+        sys::syncFile(sys::toPath(part.path));
         problems = db::checkDatabase(part.path, stop);
     } catch (const db::CopyStopped&) {
         discardPart(part);
         throw;
+    } catch (const sys::Error& e) {
+        discardPart(part);
+        throw BackupFailed(writeFailed(dir, e.text()));
     }
     if (!problems.isEmpty()) {
         discardPart(part);

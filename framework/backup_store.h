@@ -32,7 +32,8 @@ struct Backup {
 // The backups of one database file: "SQDB-YYYYMMDD-HHMMSS.DB" (a second one in the same second
 // "SQDB-YYYYMMDD-HHMMSS-2.DB", and so on) in the folder バックアップ beside it. A backup is
 // copied into a private temporary file (0600) of that folder, passes SQLite's quick check, and
-// only then takes its name; after that, all but the newest kKept backups are removed.
+// only then takes its name; after that, all but the newest kKept backups are removed (one named
+// after the present counting as the oldest).
 class BackupStore {
 public:
     static constexpr int kKept = 20;

@@ -121,6 +121,11 @@ struct SteppedCopy::Impl {
 SteppedCopy::SteppedCopy(Connection& source, const QString& target) {
     sqlite3* src = source.requireOpen(QString());
     Handle dest = openFile(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // A new file of the copy alone: no journal, and no sync when the last step commits (which
+    // would hold the source's thread); the caller syncs the finished file.
+    const char* const fast = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF";
+    const int rc = sqlite3_exec(dest.get(), fast, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw DatabaseError(rc, messageOf(dest.get(), rc), QString::fromUtf8(fast), nameOf(target));
     BackupHandle b = startBackup(dest.get(), src, target);
     impl_.reset(new Impl{source, src, target, std::move(dest), std::move(b)});
 }

@@ -44,8 +44,8 @@ std::optional<std::uint32_t> changeCounter(const QString& path);
 // copy as it is written, so they never start it over; a write by another connection does.
 class SteppedCopy {
 public:
-    // Starts the copy of the database of source (open) into the file at target, replacing what
-    // it holds; raises DatabaseError.
+    // Starts the copy of the database of source (open) into the new file at target; the copy is
+    // not synced to disk (the caller does that once it is complete). Raises DatabaseError.
     SteppedCopy(Connection& source, const QString& target);
     ~SteppedCopy();
     SteppedCopy(const SteppedCopy&) = delete;
