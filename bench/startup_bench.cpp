@@ -7,10 +7,14 @@
 // a fresh child process. In the same run, the same reads issued directly through the SQLite C API
 // in fresh processes (open, the tables' existence, each grid's count and first screen, what the
 // start shows). Then the peak resident set of a process starting the program on that database
-// and on an empty one (the catalog and the example rows). The generated databases are kept in
+// and on an empty one (the catalog and the example rows). Then the start-up backup of that
+// database while a row is stored every 0.5 s through the program's connection: how long until it
+// is made, how long a key waits at most, and the CPU it costs, beside the same typing without it
+// and a plain copy of the file through the C API. The generated databases are kept in
 // /tmp/bench-db/ and copied to a temporary folder before each program's measures.
 #include "bench/measure.h"
 #include "bench/program_run.h"
+#include "framework/backup_store.h"
 #include "bolk/bolk_form.h"
 #include "mirta/mirta_form.h"
 #include "sollux/sollux_form.h"
@@ -21,12 +25,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -106,6 +113,7 @@ struct Mirta : Program<mirta::TMirtaF, mirta::Tdm> {
     static const ProgramSql& sql() { return kMirta; }
     static ui::Edit* firstField(Form& f) { return f.k01idE; }
     static QString marker() { return QStringLiteral("k01idE"); }
+    static const char* typedRow() { return "insert into AUYDD (CNT, KID, DT, TYO) values (%1, 1, '2022/11/01', 'ﾒﾓ')"; }
     static void reads(sqlite3* db) {
         bench::firstScreen(db, "AUYKZL", "KID");
         const std::string kid = bench::rows(db, "select KID, KNAM from AUYKZL order by KID limit 1")[0][0];
@@ -119,6 +127,7 @@ struct Bolk : Program<bolk::TBolkF, bolk::Tdm> {
     static const ProgramSql& sql() { return kBolk; }
     static ui::Edit* firstField(Form& f) { return f.d12dtE; }
     static QString marker() { return QStringLiteral("d12dtE"); }
+    static const char* typedRow() { return "insert into AKZGIO (CNT, DT, SG, ZG, TYO) values (%1, '2022/11/01', 1, 1, 'ﾒﾓ')"; }
     static void reads(sqlite3* db) {
         const bench::Rows accounts = bench::firstScreen(db, "AKZLST", "KID");
         bench::lastScreen(db, "AKZDTY where KID = ?1", "CNT desc", {accounts.at(0).at(0)});
@@ -129,6 +138,7 @@ struct Sollux : Program<sollux::TSolluxF, sollux::Tdm> {
     static const ProgramSql& sql() { return kSollux; }
     static ui::Edit* firstField(Form& f) { return f.b12dtE; }
     static QString marker() { return QStringLiteral("b12dtE"); }
+    static const char* typedRow() { return "insert into ATNKI (CNT, DT, TNAM) values (%1, '2022/11/01', 'ﾄｳｷｮｳ')"; }
     static void reads(sqlite3* db) {
         bench::lastScreen(db, "ATNKI", "CNT desc");
         bench::lastScreen(db, "ATNHD", "CNT desc");
@@ -225,6 +235,90 @@ int start() {
     return 0;
 }
 
+// Child: the program started in the current folder while the user stores a row every 0.5 s
+// through the program's connection, with the start-up backup (taken at once) or without it. With
+// it, the run lasts until the backup is made or two minutes have passed; without it, seconds
+// long. A 10 ms timer measures how late the event loop handles it: how long a key typed then
+// would wait. Prints the seconds run (negative when no backup was made), the longest wait in
+// milliseconds, the CPU seconds of the process, the rows stored, the waits beyond 50 ms and the
+// most the main thread worked between two beats (milliseconds of its CPU time).
+template <typename P>
+int typing(bool backup, double seconds) {
+    bench::SilentDialogs dialogs;
+    ui::setDialogs(&dialogs);
+    framework::StartupBackup::setDelay(backup ? std::optional(std::chrono::milliseconds(0)) : std::nullopt);
+    std::optional<typename P::Dm> dm;
+    std::optional<typename P::Form> form;
+    form.emplace();
+    dm.emplace();
+    form->attach(*dm);
+    if (!testsupport::showActive(form->window().widget())) return 1;
+    const framework::BackupStore store(QDir::current().filePath(QStringLiteral("SQDB.DB")));
+    const double cpu0 = bench::cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    double worst = 0;
+    int late = 0;  // beats more than 50 ms late
+    auto last = t0;
+    // The main thread's own CPU time between two beats: the work a key waited behind, without
+    // the time other processes of a busy machine took the processor.
+    const auto threadMs = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double worstWork = 0;
+    double lastWork = threadMs();
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        const double wait = std::chrono::duration<double, std::milli>(now - last).count() - 10;
+        worst = std::max(worst, wait);
+        if (wait > 50) ++late;
+        const double work = threadMs();
+        worstWork = std::max(worstWork, work - lastWork);
+        lastWork = work;
+        last = now;
+    });
+    beat.start(10);
+    int stored = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        ++stored;
+        dm->csq.execute(QString::fromUtf8(P::typedRow()).arg(10000000 + stored));
+    });
+    typist.start(500);
+    bool made = false;
+    const double limit = backup ? 120 : seconds;
+    while (!made && bench::since(t0) < limit * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (backup) made = !store.list().empty();
+    }
+    const double ran = bench::since(t0) / 1000;
+    std::printf("%.3f %.3f %.3f %d %d %.3f\n", backup && !made ? -ran : ran, worst, bench::cpuSeconds() - cpu0, stored, late,
+                worstWork);
+    return 0;
+}
+
+// Child: one copy of SQDB.DB into a file through the C API's online backup in one step; prints
+// its seconds.
+int plainCopy() {
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3* src = nullptr;
+    sqlite3* dest = nullptr;
+    bench::check(sqlite3_open("SQDB.DB", &src), src);
+    bench::check(sqlite3_open("copy.DB", &dest), dest);
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
+    if (b == nullptr) return 1;
+    while (sqlite3_backup_step(b, -1) != SQLITE_DONE) {
+    }
+    bench::check(sqlite3_backup_finish(b), dest);
+    sqlite3_close(dest);
+    sqlite3_close(src);
+    std::printf("%.3f\n", bench::since(t0) / 1000);
+    return 0;
+}
+
 // Child: the same reads through the C API; prints their milliseconds and the peak resident set.
 template <typename P>
 int direct() {
@@ -256,6 +350,15 @@ Measure measure(const std::string& argv0, const std::string& mode, const std::st
     Measure m;
     in >> m.ms >> m.keyMs >> m.peakKb >> m.launchMs;
     return m;
+}
+
+// A folder of its own holding a copy of the database file at path as SQDB.DB; it stays until
+// the benchmark ends.
+QString freshCopy(const QString& path) {
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    dirs.push_back(std::make_unique<QTemporaryDir>());
+    QFile::copy(path, dirs.back()->filePath(QStringLiteral("SQDB.DB")));
+    return dirs.back()->path();
 }
 
 std::vector<double> sorted(std::vector<double> v) {
@@ -301,6 +404,23 @@ void measureProgram(const std::string& argv0, const std::string& program) {
         emptyPeaks.push_back(m.peakKb);
     }
 
+    // The start-up backup while a row is stored every 0.5 s, on a fresh copy of the file; the same
+    // typing as long without the backup; and a plain copy of the file through the C API.
+    std::istringstream withBackup(bench::child(argv0, {"typing", program, freshCopy(dir.filePath(QStringLiteral("SQDB.DB"))).toStdString(), "0"}));
+    double backupSeconds = 0, backupWorst = 0, backupCpu = 0;
+    int backupRows = 0, backupLate = 0;
+    double backupWork = 0;
+    withBackup >> backupSeconds >> backupWorst >> backupCpu >> backupRows >> backupLate >> backupWork;
+    std::istringstream without(bench::child(argv0, {"idle", program, freshCopy(dir.filePath(QStringLiteral("SQDB.DB"))).toStdString(),
+                                                    std::to_string(std::abs(backupSeconds))}));
+    double idleSeconds = 0, idleWorst = 0, idleCpu = 0;
+    int idleRows = 0, idleLate = 0;
+    double idleWork = 0;
+    without >> idleSeconds >> idleWorst >> idleCpu >> idleRows >> idleLate >> idleWork;
+    std::istringstream copied(bench::child(argv0, {"copy", program, freshCopy(dir.filePath(QStringLiteral("SQDB.DB"))).toStdString()}));
+    double copySeconds = 0;
+    copied >> copySeconds;
+
     starts = sorted(starts);
     keys = sorted(keys);
     launches = sorted(launches);
@@ -321,6 +441,18 @@ void measureProgram(const std::string& argv0, const std::string& program) {
                 "(target <= 2)%s; the C API reads: %ld kB\n",
                 peaks[peaks.size() / 2], kRows, emptyPeaks[emptyPeaks.size() / 2], sorted(emptyStarts)[1], ratio,
                 ratio <= 2 ? "" : "  MISSED", directPeaks[directPeaks.size() / 2]);
+    if (backupSeconds < 0)
+        std::printf("  typing (a row every 0.5 s) during the start-up backup: NO BACKUP within %.0f s  MISSED\n", -backupSeconds);
+    else
+        std::printf("  typing (a row every 0.5 s) during the start-up backup: made in %.1f s (%d rows stored meanwhile), "
+                    "a plain C API copy %.1f s\n",
+                    backupSeconds, backupRows, copySeconds);
+    std::printf("    a key waits behind at most %.1f ms of the program's work (target <= 50 ms%s), %.1f ms without "
+                "the backup\n",
+                backupWork, backupWork <= 50 ? "" : ", MISSED", idleWork);
+    std::printf("    longest wait on the clock %.1f ms (%d waits beyond 50 ms), %.1f ms without the backup (%d beyond); "
+                "CPU %.2f s, %.2f s without it\n",
+                backupWorst, backupLate, idleWorst, idleLate, backupCpu, idleCpu);
     std::fflush(stdout);
 }
 
@@ -328,6 +460,8 @@ template <typename P>
 int runChild(const std::string& mode, char** argv) {
     if (mode == "gen") return generate<P>(argv[3], argv[4]);
     QDir::setCurrent(QString::fromUtf8(argv[3]));
+    if (mode == "typing" || mode == "idle") return typing<P>(mode == "typing", std::atof(argv[4]));
+    if (mode == "copy") return plainCopy();
     return mode == "start" ? start<P>() : direct<P>();
 }
 
@@ -337,7 +471,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
-    if ((mode == "gen" && argc == 5) || ((mode == "start" || mode == "direct") && argc == 4)) {
+    if ((mode == "gen" && argc == 5) || ((mode == "start" || mode == "direct" || mode == "copy") && argc == 4) ||
+        ((mode == "typing" || mode == "idle") && argc == 5)) {
         const std::string program = argv[2];
         if (program == "mirta") return runChild<Mirta>(mode, argv);
         if (program == "bolk") return runChild<Bolk>(mode, argv);

@@ -91,6 +91,7 @@ int restore(const BackupStore& store, const QString& file, QTextStream& out, QTe
 
 int runBackupCommand(const QStringList& args, const QString& folder, QTextStream& out, QTextStream& err) {
     const BackupStore store(QDir(folder).filePath(kDatabase));
+    store.removeLeftovers();
     int status = 2;
     if (args.isEmpty())
         status = list(store, out);

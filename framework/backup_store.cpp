@@ -22,6 +22,8 @@ const QString kFolderName = QStringLiteral("バックアップ");
 // Temporary files of backups being made: ".SQDB-<time>-XXXXXX.part" and their journals.
 const QString kPartPrefix = QStringLiteral(".SQDB-");
 const QString kPartSuffix = QStringLiteral(".part");
+// Temporary files of a restore that renamed a copy over the database, beside it.
+const QString kRestorePrefix = QStringLiteral(".SQDB.DB-restore-");
 
 // The name of a backup taken at time, the sequence-th of its second.
 QString backupName(const QDateTime& time, int sequence) {
@@ -33,6 +35,11 @@ QString backupName(const QDateTime& time, int sequence) {
 void removeTemporary(const QString& path) {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// The text of a copy that could not be written into folder.
+QString writeFailed(const QString& folder, const QString& detail) {
+    return QStringLiteral("バックアップを書き込めません(ディスクの空きと %1 への書き込み権限を確かめてください)。\n%2").arg(folder, detail);
 }
 
 bool earlier(const Backup& a, const Backup& b) {
@@ -74,66 +81,68 @@ std::vector<Backup> BackupStore::list() const {
 
 QString BackupStore::make(db::Connection& c) {
     if (c.inTransaction()) throw BackupFailed(QStringLiteral("書き込みの途中ではバックアップを作れません。"));
-    return makeWith([&c](const QString& temp) { db::copyDatabase(c, temp); }, {});
+    const Part part = startPart();
+    try {
+        db::copyDatabase(c, part.path);
+    } catch (const db::DatabaseError& e) {
+        discardPart(part);
+        if (e.isBusy()) throw BackupFailed(e.text());
+        throw BackupFailed(writeFailed(folder(), e.text()));
+    }
+    return keepPart(part);
 }
 
-QString BackupStore::make(const db::CopyPacing& pacing) {
-    if (!QFileInfo(database_).isFile())
-        throw BackupFailed(QStringLiteral("データベースファイルがありません: %1").arg(database_));
-    return makeWith([this, &pacing](const QString& temp) { db::copyDatabase(database_, temp, pacing); }, pacing.stop);
-}
-
-QString BackupStore::makeWith(const std::function<void(const QString&)>& copy, std::stop_token stop) {
+BackupStore::Part BackupStore::startPart() const {
     const QString dir = folder();
-    const QDateTime time = QDateTime::currentDateTime();
-    QString temp;
+    Part part;
+    part.time = QDateTime::currentDateTime();
     try {
         sys::ensureFolder(sys::toPath(dir));
-        removeStale();
-        const std::string stem = (kPartPrefix + time.toString(QStringLiteral("yyyyMMdd-HHmmss-"))).toStdString();
-        temp = sys::fromPath(sys::createPrivateFile(sys::toPath(dir), stem, kPartSuffix.toStdString()));
+        removeLeftovers();
+        const std::string stem = (kPartPrefix + part.time.toString(QStringLiteral("yyyyMMdd-HHmmss-"))).toStdString();
+        part.path = sys::fromPath(sys::createPrivateFile(sys::toPath(dir), stem, kPartSuffix.toStdString()));
     } catch (const sys::Error& e) {
         throw BackupFailed(QStringLiteral("バックアップのフォルダに書き込めません: %1\n%2").arg(dir, e.text()));
     }
-    try {
-        copy(temp);
-    } catch (const db::CopyStopped&) {
-        removeTemporary(temp);
-        throw;
-    } catch (const db::DatabaseError& e) {
-        removeTemporary(temp);
-        if (e.isBusy()) throw BackupFailed(e.text());
-        throw BackupFailed(QStringLiteral("バックアップを書き込めません(ディスクの空きと %1 への書き込み権限を確かめてください)。\n%2")
-                               .arg(dir, e.text()));
-    }
+    return part;
+}
+
+void BackupStore::discardPart(const Part& part) { removeTemporary(part.path); }
+
+QString BackupStore::keepPart(const Part& part, std::stop_token stop) const {
+    const QString dir = folder();
     QString problems;
     try {
-        problems = db::checkDatabase(temp, stop);
+        sys::syncFile(sys::toPath(part.path));
+        problems = db::checkDatabase(part.path, stop);
     } catch (const db::CopyStopped&) {
-        removeTemporary(temp);
+        discardPart(part);
         throw;
+    } catch (const sys::Error& e) {
+        discardPart(part);
+        throw BackupFailed(writeFailed(dir, e.text()));
     }
     if (!problems.isEmpty()) {
-        removeTemporary(temp);
+        discardPart(part);
         throw BackupFailed(QStringLiteral("作ったバックアップを検査したところ問題が見つかったため、削除しました。\n%1").arg(problems));
     }
     // The copy takes the first free name after the backups of its second, so that names keep the
     // order the backups were made in even after the oldest of that second were removed; an
     // existing backup is never replaced.
-    const QString stamp = time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = part.time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     int first = 1;
     for (const Backup& b : list())
         if (b.time.toString(QStringLiteral("yyyyMMdd-HHmmss")) == stamp) first = std::max(first, b.sequence + 1);
     QString made;
     try {
         for (int sequence = first; made.isEmpty(); ++sequence) {
-            const QString name = QDir(dir).filePath(backupName(time, sequence));
-            if (sys::linkNew(sys::toPath(temp), sys::toPath(name))) made = name;
+            const QString name = QDir(dir).filePath(backupName(part.time, sequence));
+            if (sys::linkNew(sys::toPath(part.path), sys::toPath(name))) made = name;
         }
-        removeTemporary(temp);
+        discardPart(part);
         sys::syncFolder(sys::toPath(dir));
     } catch (const sys::Error& e) {
-        removeTemporary(temp);
+        discardPart(part);
         if (!made.isEmpty()) QFile::remove(made);
         throw BackupFailed(QStringLiteral("バックアップに名前を付けられません: %1\n%2").arg(dir, e.text()));
     }
@@ -141,15 +150,24 @@ QString BackupStore::makeWith(const std::function<void(const QString&)>& copy, s
     return made;
 }
 
-void BackupStore::removeStale() const {
-    // Temporary files of a backup that was cut short (the program was killed), a day old.
+void BackupStore::removeLeftovers() const {
+    // Temporary files of a backup that was cut short (the program was killed), a day old: a
+    // younger one may still be in the making by another program.
     const QDateTime dayAgo = QDateTime::currentDateTime().addSecs(-kStartupAgeSeconds);
-    const QDir dir(folder());
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QFileInfo& f : QDir(folder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString name = f.fileName();
         if (!name.startsWith(kPartPrefix)) continue;
         if (!name.endsWith(kPartSuffix) && !name.endsWith(kPartSuffix + QStringLiteral("-journal"))) continue;
         if (f.lastModified() < dayAgo) QFile::remove(f.absoluteFilePath());
+    }
+    // Temporary files of a restore that was cut short: a restore writes into the database itself
+    // now, so one that no other program holds open is a leftover.
+    const QDir beside = QFileInfo(database_).absoluteDir();
+    for (const QFileInfo& f : beside.entryInfoList({kRestorePrefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = f.fileName();
+        if (!name.endsWith(kPartSuffix) && !name.endsWith(kPartSuffix + QStringLiteral("-journal"))) continue;
+        if (f.isSymLink() || !sys::processesUsing(sys::toPath(f.absoluteFilePath())).empty()) continue;
+        QFile::remove(f.absoluteFilePath());
     }
 }
 
@@ -157,6 +175,9 @@ void BackupStore::keepNewest(const QString& made) const {
     std::vector<Backup> all = list();
     // The new backup stays even when the clock was set back and it sorts among the old ones.
     std::erase_if(all, [&made](const Backup& b) { return b.path == made; });
+    // Backups named after now (taken while the clock was set ahead) count as the oldest.
+    const QDateTime now = QDateTime::currentDateTime();
+    std::stable_partition(all.begin(), all.end(), [&now](const Backup& b) { return b.time > now; });
     const size_t others = kKept - 1;
     for (size_t i = 0; all.size() > others && i < all.size() - others; ++i) QFile::remove(all[i].path);
 }
@@ -164,7 +185,9 @@ void BackupStore::keepNewest(const QString& made) const {
 bool BackupStore::due(const QDateTime& now) const {
     const QFileInfo db(database_);
     if (!db.isFile() || db.size() == 0) return false;
-    const std::vector<Backup> all = list();
+    // A backup named after now (taken while the clock was set ahead) does not count.
+    std::vector<Backup> all = list();
+    std::erase_if(all, [&now](const Backup& b) { return b.time > now; });
     if (all.empty()) return true;
     const Backup& newest = all.back();
     if (newest.time.secsTo(now) <= kStartupAgeSeconds) return false;
@@ -213,87 +236,69 @@ void lockExclusively(db::Connection& c) {
     }
 }
 
-// The database's version as c sees it: it changes when another connection commits.
-QString dataVersion(db::Connection& c) {
-    db::Statement s = c.prepare(QStringLiteral("pragma data_version"));
-    s.next();
-    return QString::fromUtf8(s.text(0).data(), static_cast<qsizetype>(s.text(0).size()));
-}
-
 }  // namespace
 
-QString restoreBackup(const QString& databasePath, const QString& file) {
+QString restoreBackup(const QString& databasePath, const QString& file, const std::function<void()>& locked) {
     const QString database = QFileInfo(databasePath).absoluteFilePath();
-    const QString notDone = QStringLiteral("\n%1 は元のままです。").arg(QFileInfo(database).fileName());
+    const QString name = QFileInfo(database).fileName();
+    const QString notDone = QStringLiteral("\n%1 は元のままです。").arg(name);
     const QFileInfo source(file);
     if (!source.exists()) throw sys::Error(QStringLiteral("戻すファイルが見つかりません: %1").arg(file) + notDone);
     if (!source.isFile()) throw sys::Error(QStringLiteral("戻すファイルが通常のファイルではありません: %1").arg(file) + notDone);
-    if (source.absoluteFilePath() == database)
+    const bool exists = QFileInfo::exists(database);
+    if (source.absoluteFilePath() == database || (exists && source.canonicalFilePath() == QFileInfo(database).canonicalFilePath()))
         throw sys::Error(QStringLiteral("戻すファイルがデータベースそのものです: %1").arg(file) + notDone);
     const QString problems = db::checkDatabase(source.absoluteFilePath());
     if (!problems.isEmpty())
         throw sys::Error(QStringLiteral("戻すファイルを検査したところ問題が見つかりました: %1\n%2").arg(file, problems) + notDone);
-    if (db::countTableRows(source.absoluteFilePath()).empty())
-        throw sys::Error(QStringLiteral("戻すファイルにテーブルがひとつもありません: %1").arg(file) + notDone);
+    const std::vector<db::TableRows> tables = db::countTableRows(source.absoluteFilePath());
+    if (tables.empty()) throw sys::Error(QStringLiteral("戻すファイルにテーブルがひとつもありません: %1").arg(file) + notDone);
+    // Only a records database: one the programs can start on, with its catalog.
+    for (const QString& catalog : {QStringLiteral("AAATBN"), QStringLiteral("AAATST")})
+        if (std::none_of(tables.begin(), tables.end(), [&](const db::TableRows& t) { return t.table.compare(catalog, Qt::CaseInsensitive) == 0; }))
+            throw sys::Error(QStringLiteral("戻すファイルは記録のデータベースではありません(テーブル一覧 %1 がありません): %2\n"
+                                            "SQDB.DB のバックアップを選んでください。")
+                                 .arg(catalog, file) +
+                             notDone);
 
-    const bool exists = QFileInfo(database).exists();
-    db::Connection lock;
-    lock.setDatabase(database);
-    lock.setBusyTimeout(200);
+    db::Connection target;
+    target.setDatabase(database);
+    target.setBusyTimeout(200);
     if (exists) {
         requireUnused(database);
-        lock.open();
-        lockExclusively(lock);
-        lock.rollback();
+        target.open();
+        lockExclusively(target);
+        target.rollback();
     }
-
-    // The copy is made and checked beside the database first: the rename is then the only step.
-    const QString folder = QFileInfo(database).absolutePath();
-    QString temp;
-    try {
-        temp = sys::fromPath(sys::createPrivateFile(sys::toPath(folder), ".SQDB.DB-restore-", kPartSuffix.toStdString()));
-        db::copyDatabase(source.absoluteFilePath(), temp, db::CopyPacing{0, {}, {}});
-    } catch (const sys::Error& e) {
-        if (!temp.isEmpty()) removeTemporary(temp);
-        throw sys::Error(QStringLiteral("戻すファイルを %1 に写せません。\n%2").arg(folder, e.text()) + notDone);
-    }
-    const QString copied = db::checkDatabase(temp);
-    if (!copied.isEmpty()) {
-        removeTemporary(temp);
-        throw sys::Error(QStringLiteral("写したファイルを検査したところ問題が見つかりました。\n%1").arg(copied) + notDone);
-    }
-
     QString previous;
     try {
+        if (!target.isOpen()) target.open();
+        std::optional<std::uint32_t> counter;
         if (exists) {
-            const QString version = dataVersion(lock);
+            counter = db::changeCounter(database);
             try {
-                previous = BackupStore(database).make(lock);
+                previous = BackupStore(database).make(target);
             } catch (const BackupFailed& e) {
-                throw sys::Error(QStringLiteral("戻す前の %1 のバックアップを作れません。\n%2")
-                                     .arg(QFileInfo(database).fileName(), e.text()));
+                throw sys::Error(QStringLiteral("戻す前の %1 のバックアップを作れません。\n%2").arg(name, e.text()));
             }
-            lockExclusively(lock);
-            if (dataVersion(lock) != version)
-                throw sys::Error(QStringLiteral("戻す準備の間に %1 が書き換えられました。もう一度実行してください。")
-                                     .arg(QFileInfo(database).fileName()));
-            requireUnused(database);
         }
-        std::error_code ec;
-        std::filesystem::rename(sys::toPath(temp), sys::toPath(database), ec);
-        if (ec)
-            throw sys::Error(QStringLiteral("%1 を置き換えられません: %2").arg(database, QString::fromLocal8Bit(ec.message().c_str())));
+        // Written into the database itself under its lock: a program that opens it meanwhile
+        // waits and then sees the restored records whole.
+        db::restoreDatabase(target, source.absoluteFilePath(), [&] {
+            if (exists && db::changeCounter(database) != counter)
+                throw sys::Error(QStringLiteral("戻す準備の間に %1 が書き換えられました。もう一度実行してください。").arg(name));
+            if (locked) locked();
+        });
+        // The records stay in one file even when the restored copy was kept with a write-ahead log.
+        target.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    } catch (const db::DatabaseError& e) {
+        if (e.isBusy())
+            throw sys::Error(QStringLiteral("%1 は他のプログラムが使用中です。そのプログラムを終了してから、もう一度実行してください。").arg(name) +
+                             notDone);
+        throw sys::Error(QStringLiteral("%1 に書き込めません(ディスクの空きと書き込み権限を確かめてください)。\n%2").arg(database, e.text()) +
+                         notDone);
     } catch (const sys::Error& e) {
-        lock.rollback();
-        removeTemporary(temp);
         throw sys::Error(e.text() + notDone);
-    }
-    lock.rollback();
-    lock.close();
-    try {
-        sys::syncFolder(sys::toPath(folder));
-    } catch (const sys::Error&) {
-        // The rename has happened; only its durability across a power cut is in doubt.
     }
     return previous;
 }

@@ -32,7 +32,8 @@ struct Backup {
 // The backups of one database file: "SQDB-YYYYMMDD-HHMMSS.DB" (a second one in the same second
 // "SQDB-YYYYMMDD-HHMMSS-2.DB", and so on) in the folder バックアップ beside it. A backup is
 // copied into a private temporary file (0600) of that folder, passes SQLite's quick check, and
-// only then takes its name; after that, all but the newest kKept backups are removed.
+// only then takes its name; after that, all but the newest kKept backups are removed (one named
+// after the present counting as the oldest).
 class BackupStore {
 public:
     static constexpr int kKept = 20;
@@ -49,18 +50,34 @@ public:
     // Makes a verified backup of the database of c (open, outside a transaction) in one read of
     // it, and gives its path; raises BackupFailed.
     QString make(db::Connection& c);
-    // Makes one from the database file through a connection of its own, a few pages at a time as
-    // pacing says; raises BackupFailed, and db::CopyStopped when stopped (nothing is left).
-    QString make(const db::CopyPacing& pacing);
+
+    // A backup being made: its private temporary file in the folder, and the time it is named
+    // after.
+    struct Part {
+        QString path;
+        QDateTime time;
+    };
+    // Creates the temporary file of a new backup (stale ones removed first); raises BackupFailed.
+    Part startPart() const;
+    // Checks the copy written into part (SQLite's quick check of that file, not of the database),
+    // gives it its backup name and keeps the newest; gives the backup's path. A copy that fails
+    // is removed; raises BackupFailed, and db::CopyStopped when stopped.
+    QString keepPart(const Part& part, std::stop_token stop = {}) const;
+    // Removes the temporary file of part and the journal SQLite may have left beside it.
+    static void discardPart(const Part& part);
+
+    // Removes what killed backups and restores left behind: temporary backup files a day old in
+    // the folder, and the temporary files of a restore (".SQDB.DB-restore-*.part") beside the
+    // database that no other program has open. Failures are passed over.
+    void removeLeftovers() const;
 
     // Whether a program starting at now should take a backup: the database file exists and is
-    // not empty, and there is no backup yet, or the newest one is more than a day old and the
-    // file has changed since it was taken.
+    // not empty, and there is no backup taken at or before now, or the newest of those is more
+    // than a day old and the file has changed since it was taken. (A backup named in the future
+    // was taken while the clock was set ahead; it counts as old and is pruned first.)
     bool due(const QDateTime& now) const;
 
 private:
-    QString makeWith(const std::function<void(const QString& temp)>& copy, std::stop_token stop);
-    void removeStale() const;
     void keepNewest(const QString& made) const;
 
     QString database_;
@@ -71,11 +88,13 @@ private:
 // notDone (what was therefore not done), and gives false.
 bool backedUpBefore(db::Connection& c, const QString& notDone);
 
-// Puts the database file at file in place of the database at databasePath: checks that file is
-// a sound database with tables, refuses while another program has the database open or locked,
-// backs up the current database, copies file to a temporary file beside it and renames that over
-// the database in one step. Gives the path of the backup of the replaced state (empty when there
-// was no database); raises sys::Error, in Japanese, saying why nothing was changed.
-QString restoreBackup(const QString& databasePath, const QString& file);
+// Puts the records database at file in place of the database at databasePath: file must be a
+// sound database holding the catalog tables (AAATBN, AAATST); refuses while another program has
+// the database open or locked; backs up the current database, then writes file into it through
+// SQLite's backup under the database's exclusive lock (into the file a link points to, all or
+// nothing for every program that opens it meanwhile). locked, when given, runs while that lock
+// is held, before anything is written. Gives the path of the backup of the replaced state (empty
+// when there was no database); raises sys::Error, in Japanese, saying why nothing was changed.
+QString restoreBackup(const QString& databasePath, const QString& file, const std::function<void()>& locked = {});
 
 }  // namespace framework

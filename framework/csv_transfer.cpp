@@ -69,6 +69,21 @@ bool openForReading(std::optional<sys::TextReader>& file, const QString& path) {
     return true;
 }
 
+// Replaces every line break (CR LF, LF or a lone CR) in line from at on by one space, so that a
+// record stays one line of the file; true when there was one.
+bool joinLines(std::string& line, std::size_t at) {
+    const std::size_t from = line.find_first_of("\r\n", at);
+    if (from == std::string::npos) return false;
+    std::size_t to = from;
+    for (std::size_t i = from; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') ++i;
+        line[to++] = c == '\r' || c == '\n' ? ' ' : c;
+    }
+    line.resize(to);
+    return true;
+}
+
 // While it lives, the connection keeps up to 64 MiB of pages in memory (or its own setting
 // when that is larger): a transfer's sort and a read's replaced rows then stay in memory instead
 // of spilling to temporary files and to the database before the commit.
@@ -220,6 +235,8 @@ CsvWriteResult CsvTransfer::writeRows(const QString& table, const QString& order
             rows.appendText(c, line);
             if (c + 1 < n && textColumn[static_cast<size_t>(c)] && line.find(',', at) != std::string::npos)
                 result.lossy << QStringLiteral("%1 行目 %2: 値にｶﾝﾏがあります").arg(result.rows).arg(cols[static_cast<size_t>(c)].name);
+            if (joinLines(line, at))
+                result.lossy << QStringLiteral("%1 行目 %2: 値に改行があります(空白にして書きました)").arg(result.rows).arg(cols[static_cast<size_t>(c)].name);
         }
         if (!file.writeLineUtf8(line))
             result.lossy << QStringLiteral("%1 行目: CP932 で書けない文字を ? にしました").arg(result.rows);

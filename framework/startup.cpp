@@ -44,8 +44,7 @@ QString RecordForm::startupFailureText(const QString& error) const {
 
 void RecordForm::backUpLater() {
     if (startupBackup_ || !dm().csq.isOpen()) return;
-    startupBackup_ = std::make_unique<StartupBackup>(QFileInfo(dm().csq.database()).absoluteFilePath(),
-                                                     [](const QString& failure) { ui::dialogs().message(failure); });
+    startupBackup_ = std::make_unique<StartupBackup>(dm().csq, [](const QString& failure) { ui::dialogs().message(failure); });
 }
 
 void RecordForm::FormActivate() {

@@ -1,14 +1,14 @@
-// Copies of a database file through SQLite's online backup, the integrity check of a copy, and the
-// row counts of its tables.
+// Copies of a database through SQLite's online backup (whole, step by step, or restored into an open
+// database), the integrity check of a copy, and the row counts of its tables.
 #include "platform/db/backup.h"
 
 #include "platform/db/statement_handle.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
 #include <memory>
-#include <thread>
 
 namespace db {
 
@@ -89,20 +89,60 @@ void copyDatabase(Connection& source, const QString& target) {
     finishBackup(std::move(b), rc, dest.get(), source.database(), target);
 }
 
-void copyDatabase(const QString& source, const QString& target, const CopyPacing& pacing) {
-    Handle src = openFile(source, SQLITE_OPEN_READWRITE);
-    Handle dest = openFile(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    BackupHandle b = startBackup(dest.get(), src.get(), target);
-    const int pages = pacing.pagesPerStep > 0 ? pacing.pagesPerStep : -1;
-    int rc = SQLITE_OK;
-    while (true) {
-        if (pacing.stop.stop_requested()) throw CopyStopped(QStringLiteral("コピーを中止しました"));
-        rc = sqlite3_backup_step(b.get(), pages);
-        if (rc == SQLITE_DONE || !(isBusy(rc) || rc == SQLITE_OK)) break;
-        std::this_thread::sleep_for(pacing.pause);
-    }
-    finishBackup(std::move(b), rc, dest.get(), source, target);
+void restoreDatabase(Connection& target, const QString& source, const std::function<void()>& locked) {
+    sqlite3* dest = target.requireOpen(QString());
+    Handle src = openFile(source, SQLITE_OPEN_READONLY);
+    BackupHandle b = startBackup(dest, src.get(), target.database());
+    // A step of no pages takes the exclusive lock of the target (waiting up to its busy timeout)
+    // and keeps it until the copy is done or finished.
+    int rc = sqlite3_backup_step(b.get(), 0);
+    if (rc == SQLITE_OK && locked) locked();
+    if (rc == SQLITE_OK) rc = sqlite3_backup_step(b.get(), -1);
+    finishBackup(std::move(b), rc, dest, source, target.database());
 }
+
+std::optional<std::uint32_t> changeCounter(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray header = f.read(28);
+    if (header.size() < 28) return std::nullopt;
+    const auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(header[i])); };
+    return byte(24) << 24 | byte(25) << 16 | byte(26) << 8 | byte(27);
+}
+
+struct SteppedCopy::Impl {
+    Connection& source;
+    sqlite3* sourceHandle;
+    QString target;
+    Handle dest;
+    BackupHandle backup;
+};
+
+SteppedCopy::SteppedCopy(Connection& source, const QString& target) {
+    sqlite3* src = source.requireOpen(QString());
+    Handle dest = openFile(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // A new file of the copy alone: no journal, and no sync when the last step commits (which
+    // would hold the source's thread); the caller syncs the finished file.
+    const char* const fast = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF";
+    const int rc = sqlite3_exec(dest.get(), fast, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw DatabaseError(rc, messageOf(dest.get(), rc), QString::fromUtf8(fast), nameOf(target));
+    BackupHandle b = startBackup(dest.get(), src, target);
+    impl_.reset(new Impl{source, src, target, std::move(dest), std::move(b)});
+}
+
+// The backup is finished before the copy's file is closed (members go in reverse order).
+SteppedCopy::~SteppedCopy() = default;
+
+bool SteppedCopy::step(int pages) {
+    if (!impl_->backup) return true;
+    const int rc = sqlite3_backup_step(impl_->backup.get(), pages);
+    if (rc == SQLITE_OK || (rc != SQLITE_DONE && isBusy(rc))) return false;
+    finishBackup(std::move(impl_->backup), rc, impl_->dest.get(), impl_->source.database(), impl_->target);
+    impl_->dest.reset();
+    return true;
+}
+
+bool SteppedCopy::sourceChanged() const { return impl_->source.handle() != impl_->sourceHandle; }
 
 QString checkDatabase(const QString& path, std::stop_token stop) {
     Handle db;

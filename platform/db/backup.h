@@ -1,24 +1,18 @@
-// Copies of a database file through SQLite's online backup, the integrity check of a copy, and the
-// row counts of its tables.
+// Copies of a database through SQLite's online backup (whole, step by step, or restored into an open
+// database), the integrity check of a copy, and the row counts of its tables.
 #pragma once
 
 #include "platform/db/database.h"
 
 #include <QString>
-#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
 namespace db {
-
-// How a copy from a file goes: the pages copied in one step, the pause after each step (the
-// source is read only during a step), and a request to stop, looked at between steps.
-struct CopyPacing {
-    int pagesPerStep = 256;
-    std::chrono::milliseconds pause{5};
-    std::stop_token stop;
-};
 
 // A copy or check ended by its stop request; what it wrote is incomplete.
 class CopyStopped : public sys::Error {
@@ -32,12 +26,42 @@ public:
 // disk, a target that cannot be written, a source held past the timeout).
 void copyDatabase(Connection& source, const QString& target);
 
-// Copies the database file at source into the file at target through a connection of its own,
-// pacing.pagesPerStep pages at a time with pacing.pause between steps; a step that finds the
-// source held by another connection waits a pause and tries again, and a write to the source by
-// another connection starts the copy over. The source file is never created. Raises
-// DatabaseError, and CopyStopped when pacing.stop was requested.
-void copyDatabase(const QString& source, const QString& target, const CopyPacing& pacing);
+// Writes the whole database file at source (opened read-only) into the database of target (open,
+// outside a transaction; through a link, into the file it points to) with SQLite's online
+// backup, in one transaction under target's exclusive lock: every connection to that file, opened
+// before or during it, sees the old database or the new one whole, and a rollback journal undoes
+// a copy cut short. locked, when given, runs once the lock is held and before any page is
+// written; what it raises ends the copy with nothing written. Waits up to target's busy timeout
+// for the lock; raises DatabaseError.
+void restoreDatabase(Connection& target, const QString& source, const std::function<void()>& locked = {});
+
+// The change counter in the header of the database file at path (a rollback-journal database
+// counts every commit there), or nullopt when the header cannot be read.
+std::optional<std::uint32_t> changeCounter(const QString& path);
+
+// A copy of the database of a connection into a file, made a few pages at a time by the thread
+// that uses the connection. What that connection writes between steps SQLite carries into the
+// copy as it is written, so they never start it over; a write by another connection does.
+class SteppedCopy {
+public:
+    // Starts the copy of the database of source (open) into the new file at target; the copy is
+    // not synced to disk (the caller does that once it is complete). Raises DatabaseError.
+    SteppedCopy(Connection& source, const QString& target);
+    ~SteppedCopy();
+    SteppedCopy(const SteppedCopy&) = delete;
+    SteppedCopy& operator=(const SteppedCopy&) = delete;
+
+    // Copies up to pages pages; true once the copy is complete and its file closed. A source
+    // that is busy (written by its own connection or held by another one) copies nothing this
+    // time. Raises DatabaseError.
+    bool step(int pages);
+    // Whether source was closed or opened again since the copy began: the copy is then of no use.
+    bool sourceChanged() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // SQLite's quick check of the database file at path, opened read-only: the empty text when it is
 // sound, else the problems found, or why the file could not be read as a database. A stop

@@ -46,6 +46,16 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+void syncFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int e = errno;
+        if (fd >= 0) ::close(fd);
+        throw FileError(QStringLiteral("ファイルを書き込めません '%1': %2").arg(fromPath(file), errnoText(e)));
+    }
+    ::close(fd);
+}
+
 std::vector<FileUser> processesUsing(const std::filesystem::path& path) {
     std::vector<FileUser> out;
     struct stat target {};

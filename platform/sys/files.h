@@ -1,5 +1,5 @@
 // File operations the backups rely on: private temporary files, a link that never replaces, a
-// folder's entries made durable, and the processes that have a file open.
+// file's content and a folder's entries made durable, and the processes that have a file open.
 #pragma once
 
 #include "platform/sys/errors.h"
@@ -21,6 +21,8 @@ bool linkNew(const std::filesystem::path& from, const std::filesystem::path& to)
 
 // Makes the folder's entries (a rename, a new or removed file) durable; raises FileError.
 void syncFolder(const std::filesystem::path& folder);
+// Makes the file's content durable; raises FileError.
+void syncFile(const std::filesystem::path& file);
 
 // A process with a file open: its id and the name of its program.
 struct FileUser {

@@ -1,8 +1,9 @@
-// Whole-file line reading of regular files (CP932, or UTF-8 after a BOM or where the file is
-// UTF-8 beyond ASCII) and the atomic CR LF writer in code page 932.
+// Whole-file line reading of regular files (CP932, or UTF-8 after a BOM or where the file reads
+// as Japanese only in UTF-8) and the atomic CR LF writer in code page 932.
 #include "platform/sys/textfile.h"
 
 #include "platform/sys/errors.h"
+#include "platform/sys/japanese_text.h"
 #include "platform/sys/utf8.h"
 
 #include <algorithm>
@@ -130,23 +131,39 @@ TextReader::TextReader(const std::filesystem::path& path) {
         forEachLine(data.substr(bom.size()), [&](std::string_view bytes) { keep(data, bytes, utf8::scan(bytes).valid); });
         return;
     }
+    // Code page 932 unless the file is valid UTF-8 whose UTF-8 reading is plausible Japanese and
+    // whose code page 932 reading is not: half-width katakana in code page 932 are often valid
+    // UTF-8 (as Latin, Greek or Arabic letters), and UTF-8 Japanese is often valid code page 932
+    // (as rare kanji among half-width katakana).
     const utf8::Scan scan = utf8::scan(data);
-    if (scan.valid) {
-        // UTF-8 with a character beyond ASCII, or ASCII, which is the same in code page 932.
-        if (scan.beyondAscii) encoding_ = Encoding::Utf8;
+    if (scan.valid && !scan.beyondAscii) {
+        // ASCII only, the same in code page 932.
         forEachLine(data, [&](std::string_view bytes) { keep(data, bytes, true); });
         return;
     }
-    std::string decoded;
-    decoded.reserve(2 * data.size() + 64);
-    Cp932 cp932;
-    forEachLine(data, [&](std::string_view bytes) {
-        const std::size_t begin = decoded.size();
-        const bool valid = cp932.decodeUtf8(bytes, decoded);
-        if (!valid) decoded.resize(begin);
-        utf8Lines_.push_back({static_cast<int>(utf8Lines_.size()) + 1, begin, decoded.size() - begin, valid});
-    });
-    text_ = std::move(decoded);
+    const bool asUtf8 = scan.valid && plausibleUtf8Japanese(data);
+    if (!asUtf8 || plausibleCp932Japanese(data)) {
+        std::string decoded;
+        decoded.reserve(2 * data.size() + 64);
+        Cp932 cp932;
+        bool allValid = true;
+        std::vector<Utf8Line> lines;
+        lines.reserve(utf8Lines_.capacity());
+        forEachLine(data, [&](std::string_view bytes) {
+            const std::size_t begin = decoded.size();
+            const bool valid = cp932.decodeUtf8(bytes, decoded);
+            if (!valid) decoded.resize(begin);
+            allValid = allValid && valid;
+            lines.push_back({static_cast<int>(lines.size()) + 1, begin, decoded.size() - begin, valid});
+        });
+        if (!asUtf8 || allValid) {
+            utf8Lines_ = std::move(lines);
+            text_ = std::move(decoded);
+            return;
+        }
+    }
+    encoding_ = Encoding::Utf8;
+    forEachLine(data, [&](std::string_view bytes) { keep(data, bytes, true); });
 }
 
 const std::vector<Line>& TextReader::lines() const {

@@ -1,5 +1,5 @@
 // Text files line by line: read as code page 932 (or UTF-8 after a byte-order mark, or when the
-// file is UTF-8 with some character beyond ASCII), written as code page 932 with CR LF, with the
+// file reads as Japanese only in UTF-8), written as code page 932 with CR LF, with the
 // characters of glibc iconv "CP932". Writes go to a temporary file that replaces the target only
 // when complete; new files are private to their owner. The conversion is cp932.h, the folders
 // and paths folders.h, both included here for the callers.
@@ -60,10 +60,11 @@ private:
 
 // Reads a whole text file into lines. A line ends at CR LF, LF or a lone CR; a final line
 // without a line end counts, nothing after the last line end does. A file that begins with the
-// UTF-8 byte-order mark is UTF-8; a file without it that is valid UTF-8 throughout and holds at
-// least one character beyond ASCII is UTF-8 too; any other file is code page 932. (Japanese
-// code page 932 text is almost never valid UTF-8, while UTF-8 Japanese often is valid code page
-// 932, as other characters.) Only regular files are read (a FIFO or device is refused without
+// UTF-8 byte-order mark is UTF-8; a file without it is code page 932 unless it is valid UTF-8
+// throughout, its UTF-8 reading is plausible Japanese and its code page 932 reading is not
+// (japanese_text.h): so every file written in code page 932 reads back as written, half-width
+// katakana that happen to be valid UTF-8 included, and UTF-8 Japanese from an editor reads as
+// UTF-8. Only regular files are read (a FIFO or device is refused without
 // waiting on it). Raises NotTextFile for a file that is not regular, begins with a UTF-16
 // byte-order mark or holds a NUL byte, and FileError naming the path when the file cannot be
 // opened or read.

@@ -8,6 +8,7 @@
 #include "framework/backup_store.h"
 #include "framework/csv_transfer.h"
 #include "framework/startup_backup.h"
+#include "platform/db/backup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -259,10 +260,10 @@ TEST_F(BackupTest, StartUpBackupIsTakenAfterTheWindowIsUp) {
     framework::StartupBackup::setDelay(std::nullopt);
 
     // A start while the newest backup is fresh takes none.
-    framework::StartupBackup again(database(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    framework::StartupBackup again(dm->csq, [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
     EXPECT_FALSE(again.started());
     framework::StartupBackup::setDelay(std::chrono::milliseconds(0));
-    framework::StartupBackup fresh(database(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    framework::StartupBackup fresh(dm->csq, [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
     framework::StartupBackup::setDelay(std::nullopt);
     ASSERT_TRUE(waitFor([&] { return fresh.finished(); }));
     EXPECT_EQ(fresh.made(), QString());
@@ -273,7 +274,7 @@ TEST_F(BackupTest, StartUpBackupThatFailsIsToldAndLeavesNothing) {
     obstacles()[1].place();
     framework::StartupBackup::setDelay(std::chrono::milliseconds(0));
     QStringList told;
-    framework::StartupBackup b(database(), [&told](const QString& failure) { told << failure; });
+    framework::StartupBackup b(dm->csq, [&told](const QString& failure) { told << failure; });
     framework::StartupBackup::setDelay(std::nullopt);
     ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }));
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("起動時のデータベースのバックアップを作れませんでした。"))) << told[0].toStdString();
@@ -324,6 +325,9 @@ TEST_F(BackupTest, CommandRefusesWhatItCannotDo) {
     QFile empty(QStringLiteral("empty.DB"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
+    // Sound databases that are not records databases: one foreign table, a catalog cut in half.
+    rowsIn(QStringLiteral("foreign.DB"), QStringLiteral("create table T (X text)"));
+    rowsIn(QStringLiteral("halfCatalog.DB"), QStringLiteral("create table AAATBN (X text)"));
     struct Case {
         QStringList args;
         int status;
@@ -335,6 +339,8 @@ TEST_F(BackupTest, CommandRefusesWhatItCannotDo) {
         {{"restore", "missing.DB"}, 1, "戻すファイルが見つかりません: missing.DB"},
         {{"restore", "junk.DB"}, 1, "戻すファイルを検査したところ問題が見つかりました: junk.DB"},
         {{"restore", "empty.DB"}, 1, "戻すファイルにテーブルがひとつもありません: empty.DB"},
+        {{"restore", "foreign.DB"}, 1, "戻すファイルは記録のデータベースではありません(テーブル一覧 AAATBN がありません): foreign.DB"},
+        {{"restore", "halfCatalog.DB"}, 1, "戻すファイルは記録のデータベースではありません(テーブル一覧 AAATST がありません): halfCatalog.DB"},
         {{"restore", "バックアップ"}, 1, "戻すファイルが通常のファイルではありません"},
     };
     const QStringList before = weather();
@@ -402,6 +408,153 @@ TEST_F(BackupTest, RestoreIsRefusedWhileTheDatabaseIsHeld) {
         EXPECT_EQ(backupPaths(), QStringList{made});
         EXPECT_EQ(filesIn(QStringLiteral(".")), QStringList{"SQDB.DB"});
     }
+}
+
+TEST_F(BackupTest, AFutureBackupCountsAsOldAndIsPrunedFirst) {
+    // A backup taken while the clock was set a month ahead, and a real one of two days ago.
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto fileNow = std::filesystem::file_time_type::clock::now();
+    const QString made = store().make(dm->csq);
+    const QString folder = QFileInfo(made).path();
+    const QString future = QDir(folder).filePath(QStringLiteral("SQDB-%1.DB").arg(now.addDays(30).toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const QString old = QDir(folder).filePath(QStringLiteral("SQDB-%1.DB").arg(now.addDays(-2).toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    ASSERT_TRUE(QFile::copy(made, future));
+    ASSERT_TRUE(QFile::rename(made, old));
+    std::filesystem::last_write_time(old.toStdString(), fileNow - std::chrono::hours(48));
+    std::filesystem::last_write_time(future.toStdString(), fileNow - std::chrono::hours(47));
+    std::filesystem::last_write_time("SQDB.DB", fileNow - std::chrono::hours(1));
+    EXPECT_TRUE(store().due(now));
+
+    // The next backups push the future one out first, the old one after it.
+    QStringList newer;
+    for (int i = 0; i < framework::BackupStore::kKept - 1; ++i) newer << store().make(dm->csq);
+    EXPECT_EQ(backupPaths(), QStringList{old} + newer);
+    newer << store().make(dm->csq);
+    EXPECT_EQ(backupPaths(), newer);
+}
+
+// The check after writing looks at the copy itself: a copy damaged alone, with the database
+// sound, is not kept.
+TEST_F(BackupTest, ACopyDamagedAfterItWasWrittenFailsItsCheck) {
+    exec(QStringLiteral("create table BIG (T text)"));
+    exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                        "insert into BIG select printf('%0100d', i) from n"));
+    const QString root = rows(QStringLiteral("select rootpage from sqlite_schema where name = 'BIG'")).first();
+    const framework::BackupStore::Part part = store().startPart();
+    db::copyDatabase(dm->csq, part.path);
+    {
+        QFile f(part.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root.toLongLong() - 1) * 4096));
+        f.write(QByteArray(64, '\xFF'));
+    }
+    try {
+        store().keepPart(part);
+        FAIL() << "the damaged copy was kept";
+    } catch (const framework::BackupFailed& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("作ったバックアップを検査したところ問題が見つかったため、削除しました。")))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(filesIn(QStringLiteral("バックアップ")), QStringList());
+    EXPECT_EQ(db::checkDatabase(database()), QString());
+    // The same copy undamaged is kept.
+    const framework::BackupStore::Part sound = store().startPart();
+    db::copyDatabase(dm->csq, sound.path);
+    const QString kept = store().keepPart(sound);
+    EXPECT_EQ(backupPaths(), QStringList{kept});
+}
+
+// The temporary files a killed restore left beside SQDB.DB go at the next start of a program or
+// of the backup command; one that another program holds open stays.
+TEST_F(BackupTest, LeftoversOfAKilledRestoreGoAtTheNextStart) {
+    const std::vector<std::pair<const char*, std::function<void()>>> starts = {
+        {"the backup command", [this] { command({}); }},
+        {"a program",
+         [this] {
+             framework::StartupBackup::setDelay(std::chrono::milliseconds(0));
+             framework::StartupBackup b(dm->csq, [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+             framework::StartupBackup::setDelay(std::nullopt);
+             ASSERT_TRUE(waitFor([&] { return b.finished(); }));
+         }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        for (const char* leftover : {".SQDB.DB-restore-a1B2c3.part", ".SQDB.DB-restore-a1B2c3.part-journal", ".SQDB.DB-restore-held.part"}) {
+            QFile f(QString::fromUtf8(leftover));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        QProcess holder;
+        holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<.SQDB.DB-restore-held.part; echo ready; read x")});
+        ASSERT_TRUE(holder.waitForStarted());
+        ASSERT_TRUE(holder.waitForReadyRead());
+        start();
+        holder.write("\n");
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished());
+        EXPECT_EQ(filesIn(QStringLiteral(".")), (QStringList{".SQDB.DB-restore-held.part", "SQDB.DB"}));
+        QFile::remove(QStringLiteral(".SQDB.DB-restore-held.part"));
+    }
+}
+
+// A restore writes into the file SQDB.DB links to, and the link stays.
+TEST_F(BackupTest, RestoreThroughALinkWritesIntoItsTarget) {
+    const QString made = store().make(dm->csq);
+    exec(QStringLiteral("delete from ATNKI where CNT = 2"));
+    dm->csq.close();
+    QDir().mkpath(QStringLiteral("real"));
+    ASSERT_TRUE(QFile::rename(QStringLiteral("SQDB.DB"), QStringLiteral("real/SQDB.DB")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/SQDB.DB"), QStringLiteral("SQDB.DB")));
+    const Run r = command({QStringLiteral("restore"), made});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(QStringLiteral("SQDB.DB")).isSymLink());
+    EXPECT_EQ(weatherIn(QStringLiteral("real/SQDB.DB")), (QStringList{"1|2022/10/05|旧", "2|2022/10/06|旧"}));
+    EXPECT_EQ(filesIn(QStringLiteral("real")), QStringList{"SQDB.DB"});
+    EXPECT_EQ(filesIn(QStringLiteral(".")), QStringList{"SQDB.DB"});
+}
+
+// Connections opened before the restore or while it writes see the restored records whole and
+// can write to them (none stays on a replaced file).
+TEST_F(BackupTest, ConnectionsOpenedAroundARestoreSeeTheRestoredRecords) {
+    const QString made = store().make(dm->csq);
+    exec(QStringLiteral("delete from ATNKI"));
+    db::Connection during;
+    during.setDatabase(database());
+    const QString previous = framework::restoreBackup(database(), made, [&] { during.open(); });
+    EXPECT_TRUE(during.isOpen());
+    const QStringList restored = {"1|2022/10/05|旧", "2|2022/10/06|旧"};
+    EXPECT_EQ(weather(), restored);  // the fixture's connection, open all along
+    EXPECT_EQ(testsupport::tableRows(during, QStringLiteral("select CNT, DT, TNAM from ATNKI order by CNT")), restored);
+    during.execute(QStringLiteral("insert into ATNKI (CNT, DT, TNAM) values (3, '2022/10/07', '後')"));
+    exec(QStringLiteral("insert into ATNKI (CNT, DT, TNAM) values (4, '2022/10/08', '次')"));
+    EXPECT_EQ(weatherIn(database()), restored + QStringList({"3|2022/10/07|後", "4|2022/10/08|次"}));
+    EXPECT_EQ(weatherIn(previous), QStringList());
+}
+
+// The start-up backup copies through the program's connection, so rows stored between its steps
+// go into the copy instead of starting it over: it ends while the user keeps storing rows.
+TEST_F(BackupTest, StartUpBackupEndsWhileTheProgramStoresRows) {
+    exec(QStringLiteral("with recursive n(i) as (select 3 union all select i + 1 from n where i < 1000) "
+                        "insert into ATNKI (CNT, DT, TNAM) select i, '2022/10/07', printf('%0200d', i) from n"));
+    framework::StartupBackup::setPagesPerTurn(4);
+    framework::StartupBackup::setDelay(std::chrono::milliseconds(0));
+    framework::StartupBackup b(dm->csq, [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    framework::StartupBackup::setDelay(std::nullopt);
+    int stored = 1000;
+    const bool ended = waitFor([&] {
+        if (b.started() && !b.finished()) {
+            ++stored;
+            exec(QStringLiteral("insert into ATNKI (CNT, DT, TNAM) values (%1, '2022/10/08', '新')").arg(stored));
+        }
+        return b.finished();
+    });
+    framework::StartupBackup::setPagesPerTurn(1 << 30);
+    ASSERT_TRUE(ended);
+    ASSERT_NE(b.made(), QString());
+    const QStringList inBackup = weatherIn(b.made());
+    EXPECT_EQ(inBackup, weather().mid(0, inBackup.size()));
+    EXPECT_GT(inBackup.size(), 1000);  // rows stored while it copied are in it
+    EXPECT_GT(stored, 1001);
 }
 
 }  // namespace

@@ -403,6 +403,43 @@ TEST_F(CsvTest, WriteTellsOfValuesThatWillNotReadBack) {
     EXPECT_TRUE(readBytes(weatherFile()).contains("2,,?,"));
 }
 
+TEST_F(CsvTest, LineBreaksInAValueAreToldAndTheRecordStaysOneLine) {
+    exec(QStringLiteral("insert into ATNKI (CNT, DT, TNAM, TYO) values (1, '2022/10/05', 'a' || char(13, 10) || 'b', "
+                        "'x' || char(10) || 'y' || char(13) || 'z' || char(13, 10))"));
+    exec(QStringLiteral("insert into ATNKI (CNT, DT, TYO) values (2, '2022/10/06', 'ok')"));
+    framework::CsvTransfer t = sollux();
+    t.run(1);
+    EXPECT_EQ(readBytes(weatherFile()), QByteArray("1,2022/10/05,a b,,,,,,,,x y z \r\n2,2022/10/06,,,,,,,,,ok\r\n"));
+    EXPECT_EQ(t.lastWrite().lossy, (QStringList{QStringLiteral("1 行目 TNAM: 値に改行があります(空白にして書きました)"),
+                                                QStringLiteral("1 行目 TYO: 値に改行があります(空白にして書きました)")}));
+    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("次の値はCSVから読み込むと元に戻りません:\n1 行目 TNAM")))
+        << dialogs.messages.last().toStdString();
+    sollux().run(2);
+    EXPECT_EQ(weatherRows(), (QStringList{"1|2022/10/05|a b|<null>|<null>|<null>|<null>|<null>|<null>|<null>|x y z ",
+                                          "2|2022/10/06|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|ok"}));
+}
+
+// Memos of half-width katakana alone, written by the cash book, read back as they were stored
+// (their bytes are valid UTF-8 as well).
+TEST_F(CsvTest, KanaOnlyMemosRoundTrip) {
+    form->stnm = QStringLiteral("AKZGIO");
+    form->ucSql(6);
+    form->uexSql();
+    const QStringList memos = {QStringLiteral("ﾏｲﾅｽ"), QStringLiteral("ﾃｽ"), QStringLiteral("ﾒｲﾝｶﾞｽ"),
+                               QStringLiteral("ﾎﾞｰﾅｽ"), QStringLiteral("ｶﾞｽﾀﾞｲ")};
+    framework::CsvTransfer bolk(*form, framework::bolkCsv());
+    for (const QString& memo : memos) {
+        SCOPED_TRACE(memo.toStdString());
+        exec(QStringLiteral("delete from AKZGIO"));
+        exec(QStringLiteral("insert into AKZGIO (CNT, DT, SG, NG, ZG, TYO) values (1, '2022/10/05', 100, NULL, 100, '%1')").arg(memo));
+        const QStringList before = rows(QStringLiteral("select * from AKZGIO"));
+        bolk.run(7);
+        exec(QStringLiteral("delete from AKZGIO"));
+        bolk.run(8);
+        EXPECT_EQ(rows(QStringLiteral("select * from AKZGIO")), before);
+    }
+}
+
 TEST_F(CsvTest, FailedWriteKeepsTheOldFile) {
     writeBytes(weatherFile(), QByteArray("old backup\r\n"));
     framework::CsvTransfer t(*form, framework::solluxCsv());

@@ -5,6 +5,8 @@
 #include "tests/platform/sys/expect_error.h"
 #include "tests/support/temp_dir.h"
 
+#include <QStringList>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -238,8 +240,8 @@ const std::vector<ReadCase>& readCases() {
         {"utf8Invalid", "\xEF\xBB\xBF" "ok\r\n\xFF\xFE\r\nb\xE8\r\n\xE8\xA1\xA8\r\n", sys::Encoding::Utf8,
          {{"ok", true}, {"", false}, {"", false}, {"表", true}}},
         {"cp932BytesInUtf8File", "\xEF\xBB\xBF\x95\x5C\r\n", sys::Encoding::Utf8, {{"", false}}},
-        // Without a byte-order mark: UTF-8 when the whole file is UTF-8 and holds a character
-        // beyond ASCII, else code page 932.
+        // Without a byte-order mark: UTF-8 when the whole file is UTF-8, reads as Japanese in
+        // UTF-8 and not in code page 932; else code page 932.
         {"utf8WithoutBom", "a,\xE2\x91\xA0\r\n\xE6\x99\xB4,\xE6\x9B\x87\r\n", sys::Encoding::Utf8,
          {{"a,①", true}, {"晴,曇", true}}},
         {"utf8WithoutBomLoneCr", "x\r\xE2\x91\xA0", sys::Encoding::Utf8, {{"x", true}, {"①", true}}},
@@ -255,6 +257,20 @@ const std::vector<ReadCase>& readCases() {
         {"utf8OverlongIsCp932", "\xC0\xAF\r\n", sys::Encoding::Cp932, {{"ﾀｯ", true}}},
         {"utf8SurrogateIsCp932", "\xED\xA0\x80\r\n", sys::Encoding::Cp932, {{"", false}}},
         {"cp932HalfWidthKatakana", "\xC4\xB3\xB7\xAE\xB3,\x90\xB0\r\n", sys::Encoding::Cp932, {{"ﾄｳｷｮｳ,晴", true}}},
+        // Memos of half-width katakana alone are valid UTF-8 too (as "ϲŽ", "ý", "Ҳݶ޽").
+        {"cp932KanaMemosValidAsUtf8", "1,\xCF\xB2\xC5\xBD\r\n2,\xC3\xBD\r\n3,\xD2\xB2\xDD\xB6\xDE\xBD\r\n",
+         sys::Encoding::Cp932, {{"1,ﾏｲﾅｽ", true}, {"2,ﾃｽ", true}, {"3,ﾒｲﾝｶﾞｽ", true}}},
+        {"cp932KanaAsGreekLetters", "\xCE\xDE\r\n", sys::Encoding::Cp932, {{"ﾎﾞ", true}}},
+        // UTF-8 Japanese as an editor saves it.
+        {"utf8Hiragana", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\r\n", sys::Encoding::Utf8,
+         {{"あいうえお", true}}},
+        {"utf8KanjiAndKana", "1,2022/10/05,\xE6\x99\xB4\xE3\x82\x8C\r\n", sys::Encoding::Utf8, {{"1,2022/10/05,晴れ", true}}},
+        {"utf8HalfWidthKatakana", "\xEF\xBE\x84\xEF\xBD\xB3\xEF\xBD\xB7\xEF\xBD\xAE\xEF\xBD\xB3\r\n", sys::Encoding::Utf8,
+         {{"ﾄｳｷｮｳ", true}}},
+        {"utf8DegreeAmongKanji", "\xE6\xB0\x97\xE6\xB8\xA9 25\xC2\xB0,\xE2\x84\x83\r\n", sys::Encoding::Utf8,
+         {{"気温 25°,℃", true}}},
+        {"utf8BeyondTheFirstPlane", "\xF0\xA0\xAE\xB7\xE9\x87\x8E\xE5\xAE\xB6\r\n", sys::Encoding::Utf8, {{"𠮷野家", true}}},
+        {"utf8LatinAloneIsCp932", "\xC3\xA9\r\n", sys::Encoding::Cp932, {{"ﾃｩ", true}}},
     };
     return cases;
 }
@@ -521,6 +537,63 @@ TEST(TextFiles, ManyLinesRoundTrip) {
         EXPECT_TRUE(line.valid);
         EXPECT_EQ(line.text, QStringLiteral("%1,2022/01/05,ｱｲｳ表①,%2").arg(i).arg(i * 7));
     }
+}
+
+// Every pair of half-width katakana and the kana-only memos, in files as the writer writes them,
+// read back as written: many of them are valid UTF-8 as well.
+TEST(TextFiles, HalfWidthKatakanaRoundTrip) {
+    testsupport::TempDir dir;
+    const fs::path path = dir.path() / "kana.CSV";
+    const QStringList memos = {QStringLiteral("ﾏｲﾅｽ"), QStringLiteral("ﾃｽ"), QStringLiteral("ﾒｲﾝｶﾞｽ")};
+    auto expectReadBack = [&](const QStringList& lines) {
+        sys::TextReader reader(path);
+        EXPECT_EQ(reader.encoding(), sys::Encoding::Cp932);
+        ASSERT_EQ(reader.lines().size(), static_cast<std::size_t>(lines.size()));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(reader.lines()[static_cast<std::size_t>(i)].text, QStringLiteral("1,") + lines[i]);
+    };
+    // The memos through the writer itself, each alone as a one-row table writes it, and together.
+    auto write = [&](const QStringList& lines) {
+        sys::TextWriter writer(path);
+        for (const QString& l : lines) ASSERT_TRUE(writer.writeLine(QStringLiteral("1,") + l));
+        writer.commit();
+    };
+    for (const QString& memo : memos) {
+        SCOPED_TRACE(memo.toStdString());
+        write({memo});
+        expectReadBack({memo});
+    }
+    write(memos);
+    expectReadBack(memos);
+    // Every pair in a file of the writer's bytes (code page 932 and CR LF): each pair that is
+    // valid UTF-8 (a lead 0xC2 to 0xDF, then 0xA1 to 0xBF) alone in its file, the others together.
+    sys::Cp932 cp932;
+    auto writeBytes = [&](const QStringList& lines) {
+        std::string bytes;
+        for (const QString& l : lines) {
+            bytes += "1,";
+            ASSERT_TRUE(cp932.encode(l, bytes));
+            bytes += "\r\n";
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    QStringList others;
+    for (char16_t first = 0xFF61; first <= 0xFF9F; ++first)
+        for (char16_t second = 0xFF61; second <= 0xFF9F; ++second) {
+            // Half-width katakana U+FF61 to U+FF9F are the bytes 0xA1 to 0xDF.
+            const int lead = first - 0xFF61 + 0xA1;
+            const int trail = second - 0xFF61 + 0xA1;
+            const QString pair = QString(QChar(first)) + QChar(second);
+            if (lead < 0xC2 || trail > 0xBF) {
+                others << pair;
+                continue;
+            }
+            SCOPED_TRACE(pair.toStdString());
+            writeBytes({pair});
+            expectReadBack({pair});
+        }
+    writeBytes(others);
+    expectReadBack(others);
 }
 
 // ---- Folders and paths ----
