@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         f.k03ymE->setText(QStringLiteral("1950/01"));
         f.y01idE->setText(QStringLiteral("1"));
         f.y03ymE->setText(QStringLiteral("1950/01"));
-        ok &= measureChart("Mirta 運用記録 (AUYMM and AUYYS)", db, f.pc, 0, f.k01idE);
+        ok &= measureChart("Mirta 運用記録 (AUYDD, AUYMM and AUYYS)", db, f.pc, 0, f.k01idE);
         ok &= measureChart("Mirta 運用予測 (AUYYS)", db, f.pc, 1, f.y01idE);
         sqlite3_close(db);
     }
