@@ -101,6 +101,38 @@ TEST_F(BolkTest, F9OnTheEntriesTabOpensItsChartAndEscReturns) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
+TEST_F(BolkTest, TheChartKeysMoveTheSpanAndReadItsBalancesAnew) {
+    QStringList sql = kTables;
+    sql << "insert into AKZDTY (CNT, KID, DT, ZG) values (11, 5, '2021/01/10', 1000), (12, 5, '2022/06/15', 2000),"
+           " (13, 5, '2022/10/01', 1500)";
+    restartWith(sql);
+    toTab(0, 1);
+    testsupport::retype(QStringLiteral("5"));
+    testsupport::press(Qt::Key_F9);
+    ui::ChartWindow* chart = testsupport::waitForChartWindow();
+    ASSERT_TRUE(chart);
+    struct Step {
+        Qt::Key key;
+        QStringList rows;
+    };
+    // The opening year carries 2021/01/10's balance into its first day.
+    const Step steps[] = {
+        {Qt::Key_End, {"残高 2021/10/02 1000", "残高 2022/06/15 2000", "残高 2022/10/01 1500"}},
+        {Qt::Key_Left, {"残高 2021/04/03 1000", "残高 2022/04/02 1000"}},
+        {Qt::Key_Home, {"残高 2021/01/10 1000", "残高 2022/06/15 2000", "残高 2022/10/01 1500"}},
+        {Qt::Key_End, {"残高 2021/10/02 1000", "残高 2022/06/15 2000", "残高 2022/10/01 1500"}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.key);
+        testsupport::press(st.key);
+        EXPECT_EQ(chartRows(chart->plan()), st.rows);
+    }
+    EXPECT_TRUE(chart->helpText().contains(QStringLiteral("表示期間 2021/10/02～2022/10/01"))) << chart->helpText().toStdString();
+    testsupport::press(Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::waitForChartClosed());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
 TEST_F(BolkTest, RenderCharts) {
     restartWith(kTables);
     const QString out = QStringLiteral(SCREENS_DIR);
