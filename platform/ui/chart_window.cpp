@@ -304,7 +304,10 @@ private:
                 lo -= pad;
                 hi += pad;
             }
-            x = tickAxis(dateTicks(lo, hi, kPlotWidth), lo, hi);
+            // A label at the right end would stand half outside the chart: the ticks stop short of it.
+            std::vector<Tick> ticks = dateTicks(lo, hi, kPlotWidth);
+            std::erase_if(ticks, [lo, hi](const Tick& t) { return hi - t.at < (hi - lo) * 0.04; });
+            x = tickAxis(ticks, lo, hi);
         }
         x->setTitleText(plan_.xTitle);
         chart->addAxis(x, Qt::AlignBottom);
@@ -397,6 +400,11 @@ private:
             lo = std::min(lo, down[i]);
         }
         if (lo > hi) lo = 0, hi = 1;
+        // Some room above and below the line, so that it does not run along the chart's frame; a
+        // bar's base of 0 stays the axis's end.
+        const double room = (hi - lo) * 0.04;
+        if (lo != 0) lo -= room;
+        if (hi != 0) hi += room;
         const std::vector<Tick> ticks = valueTicks(lo, hi, 8, plan_.decimals, plan_.money);
         QCategoryAxis* axis = tickAxis(ticks, ticks.front().at, ticks.back().at);
         axis->setTitleText(title);
