@@ -129,6 +129,25 @@ TEST_F(SolluxTest, RenderCharts) {
         chart->widget()->close();
         ASSERT_TRUE(testsupport::waitForChartClosed());
     }
+    // 2,000 days of weather, a low of -20 every Wednesday and a high of 35 every Thursday, all
+    // of them shown (Home): every dip and peak stays in the lines.
+    restartWith(QStringLiteral(
+        "delete from ATNKI;"
+        "insert into ATNKI (CNT, DT, TNAM, ASON, SLON, SHON) select i, strftime('%Y/%m/%d', '2017-04-30', '+' || i || ' days'),"
+        " 'ﾄｳｷｮｳ', '20.0', case when i % 7 = 3 then -20 else 0 end, case when i % 7 = 4 then 35 else 10 end"
+        " from (with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) select i from n)"));
+    form->b13tkE->setText(QStringLiteral("ﾄｳｷｮｳ"));
+    std::optional<ui::ChartPlan> plan = form->chartOfPage(0);
+    ASSERT_TRUE(plan);
+    plan->title = QStringLiteral("天気 グラフ  ") + plan->title;
+    ui::ChartWindow* chart = ui::ChartWindow::open(form->window(), *plan, QString());
+    ASSERT_TRUE(testsupport::waitForChartWindow());
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Home));
+    const auto& lows = chart->plan().series[0].points;
+    EXPECT_EQ(std::count_if(lows.begin(), lows.end(), [](const QPointF& p) { return p.y() == -20; }), 286);
+    EXPECT_TRUE(testsupport::renderToPng(chart->widget(), QDir(out).filePath(QStringLiteral("sollux-chart-3.png"))));
+    chart->widget()->close();
+    ASSERT_TRUE(testsupport::waitForChartClosed());
 }
 
 }  // namespace
