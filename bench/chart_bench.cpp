@@ -1,8 +1,8 @@
 // chart_bench [ROWS]: opens every chart of the three programs on tables of ROWS rows (1,000,000
 // without an argument): F9 pressed in the tab's first field until the chart window is active and
 // drawn (the window grabbed to a picture), through each program's real window (offscreen); and, in
-// the same run, the statement the chart ran (captured as SQLite expanded it, values bound) read to
-// its end through the SQLite C API. Prints the median and the best of the runs of each.
+// the same run, the statements the chart ran (captured as SQLite expanded them, values bound) read
+// to their end through the SQLite C API. Prints the median and the best of the runs of each.
 #include "bolk/bolk_form.h"
 #include "mirta/mirta_form.h"
 #include "sollux/sollux_form.h"
@@ -25,14 +25,15 @@ namespace {
 constexpr int kRuns = 11;
 constexpr double kTargetMs = 300;
 
-// The last statement the program's connection ran that reads chart points, values bound.
-std::string lastChartSql;
+// The statements the program's connection ran that read chart points, values bound: the extent
+// of the dates, one statement a series, the summary's rows.
+std::vector<std::string> chartSql;
 
 int captureChartSql(unsigned, void*, void* stmt, void*) {
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    if (sql && (std::strncmp(sql, "with recursive", 14) == 0 || std::strncmp(sql, "select 0,", 9) == 0 ||
+    if (sql && (std::strncmp(sql, "select 0, ", 10) == 0 || std::strncmp(sql, "select (select min(", 19) == 0 ||
                 std::strncmp(sql, "with n(c)", 9) == 0))
-        lastChartSql = sql;
+        chartSql.push_back(sql);
     sqlite3_free(sql);
     return 0;
 }
@@ -59,12 +60,12 @@ bool openChart(ui::Control* first, double* ms) {
 // Measures one chart: ours from F9 to the drawn window, and the captured statement directly.
 bool measureChart(const char* what, sqlite3* direct, ui::PageControl* pc, int tab, ui::Control* first) {
     pc->setActiveIndex(tab);
-    lastChartSql.clear();
-    if (!openChart(first, nullptr) || lastChartSql.empty()) {
+    chartSql.clear();
+    if (!openChart(first, nullptr) || chartSql.empty()) {
         std::fprintf(stderr, "%s: the chart did not open\n", what);
         return false;
     }
-    const std::string sql = lastChartSql;
+    const std::vector<std::string> sql = chartSql;
     std::size_t points = 0;
     std::vector<double> ours;
     for (int i = 0; i < kRuns; ++i) {
@@ -73,10 +74,13 @@ bool measureChart(const char* what, sqlite3* direct, ui::PageControl* pc, int ta
         ours.push_back(ms);
     }
     std::sort(ours.begin(), ours.end());
-    const std::vector<double> theirs = bench::times(kRuns, [&](int) { points = bench::rows(direct, sql).size(); });
-    std::printf("%s (%zu rows of points)\n", what, points);
+    const std::vector<double> theirs = bench::times(kRuns, [&](int) {
+        points = 0;
+        for (const std::string& s : sql) points += bench::rows(direct, s).size();
+    });
+    std::printf("%s (%zu statements, %zu rows read)\n", what, sql.size(), points);
     bench::report("ours: F9 to the drawn window", ours);
-    bench::report("the same statement through the C API", theirs);
+    bench::report("the same statements through the C API", theirs);
     std::printf("  target: median <= %.0f ms%s\n", kTargetMs, bench::median(ours) <= kTargetMs ? "" : "  MISSED");
     return true;
 }
@@ -108,11 +112,14 @@ int main(int argc, char** argv) {
     std::printf("Charts on tables of %d rows, %d runs each\n", rows, kRuns);
     bool ok = true;
     {
-        // A thousand accounts with a month-end balance and a forecast month each; account 1 too.
+        // A thousand accounts with a month-end balance, a daily record and a forecast month a
+        // month each; account 1 too.
         bench::ProgramRun<mirta::TMirtaF, mirta::Tdm> run;
         if (!run.start()) return 1;
         sqlite3* db = prepare(run, QStringLiteral(
-            "delete from AUYMM; delete from AUYYS; %1"
+            "delete from AUYMM; delete from AUYYS; delete from AUYDD; %1"
+            "insert into AUYDD (CNT, KID, DT, UG, NG, HG, ZG) select i, 1 + i % 1000, "
+            "strftime('%Y/%m/%d', '1900-01-15', '+' || (i / 1000) || ' months'), i % 700, 0, 0, 100000 + i % 9000 from n; %1"
             "insert into AUYMM (CNT, KID, MM, UMG, ZG) select i, 1 + i % 1000, "
             "strftime('%Y/%m', '1900-01-01', '+' || (i / 1000) || ' months'), i % 700, 100000 + i % 9000 from n; %1"
             "insert into AUYYS (CNT, KID, MM, YUR, YUG, ZG) select i, 1 + i % 1000, "
@@ -123,7 +130,7 @@ int main(int argc, char** argv) {
         f.k03ymE->setText(QStringLiteral("1950/01"));
         f.y01idE->setText(QStringLiteral("1"));
         f.y03ymE->setText(QStringLiteral("1950/01"));
-        ok &= measureChart("Mirta 運用記録 (AUYMM and AUYYS)", db, f.pc, 0, f.k01idE);
+        ok &= measureChart("Mirta 運用記録 (AUYDD, AUYMM and AUYYS)", db, f.pc, 0, f.k01idE);
         ok &= measureChart("Mirta 運用予測 (AUYYS)", db, f.pc, 1, f.y01idE);
         sqlite3_close(db);
     }
@@ -142,6 +149,9 @@ int main(int argc, char** argv) {
                                              .arg(numbers(rows)));
         bolk::TBolkF& f = *run.form;
         f.a01idE->setText(QStringLiteral("1"));
+        // The summary grid shows the summary, as after a summary run.
+        run.dm->qzs.setSql(QStringLiteral("select * from LKSZ"));
+        run.dm->qzs.open();
         ok &= measureChart("Bolk 現金出納 (AKZGIO)", db, f.pc, 0, f.d12dtE);
         ok &= measureChart("Bolk 口座明細 (AKZDTY, one account of ten)", db, f.pc, 1, f.a01idE);
         ok &= measureChart("Bolk 残高集計 (LKSZ)", db, f.pc, 2, f.b01dtE);

@@ -12,8 +12,8 @@ framework::ProgramTraits programTraits() {
     // recalculation too) and by record number (MAX(CNT), where CNT = n); the cash book in record
     // order; the account list by its id, and in groups (order by SD, KID) by the balance summary.
     // The summary table is emptied and written whole, and read in the order it was written.
-    // The charts find the last entry of a span of dates by (KID, DT, CNT) and (DT, CNT), and the
-    // summary's subtotal rows by KID.
+    // The charts read the entries of a span of dates by (KID, DT, CNT) and (DT, CNT), the balance
+    // carried into the span by (KID, CNT) and (CNT), and the summary's subtotal rows by KID.
     t.tables = {
         {QStringLiteral("AKZDTY"), 5, {"1", "1", "2022/10/01", "3", "", "10", "10", "繰越"}, {},
          {{"CNT"}, {"KID", "CNT"}, {"KID", "DT", "CNT"}}},

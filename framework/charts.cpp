@@ -20,7 +20,10 @@ void EntryForm::openChart() {
         ui::dialogs().message(QStringLiteral("グラフにする記録がありません"));
         return;
     }
+    // The tab's caption, then what the program says is shown (the account, the place, the date).
+    const QString subject = plan->title;
     plan->title = pageControl_->pageCaption(index) + QStringLiteral(" グラフ");
+    if (!subject.isEmpty()) plan->title += QStringLiteral("  ") + subject;
     ui::ChartWindow::open(form_, *plan, chartFolder());
 }
 

@@ -32,8 +32,9 @@ public:
     static void drawTabCaption(bool active, ui::PageControl::TabCanvas& canvas);
     static QColor currentRowColor(bool currentRow);
 
-    // The chart of a tab (F9), its points read now; nothing for a tab without records to draw.
-    // The window title is set by openChart.
+    // The chart of a tab (F9), its points read now; nothing for a tab without a chart (or one
+    // that said why it does not draw). Its title names what is shown (the account, the place,
+    // the date); openChart puts the tab's caption before it.
     virtual std::optional<ui::ChartPlan> chartOfPage(int index);
     // Opens the chart of the active tab: a tab without one ignores it, a chart without a point
     // says so; the grids' pending edits are stored first.

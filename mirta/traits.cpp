@@ -15,8 +15,9 @@ framework::ProgramTraits programTraits() {
     // The record tables are read an account at a time in record order (where KID = n order by
     // CNT), and by record number (MAX(CNT), where CNT = n); an account's month-end balance is
     // looked up by its month; the account list is read by its id.
-    const std::vector<QStringList> records = {{"CNT"}, {"KID", "CNT"}};
-    // The charts find an account's last record of a span of months by (KID, MM, CNT).
+    // The charts read an account's records of a span of dates or months by (KID, DT, CNT) and
+    // (KID, MM, CNT), and the daily balance carried into the span by (KID, CNT).
+    const std::vector<QStringList> records = {{"CNT"}, {"KID", "CNT"}, {"KID", "DT", "CNT"}};
     const std::vector<QStringList> months = {{"CNT"}, {"KID", "CNT"}, {"KID", "MM", "CNT"}};
     t.tables = {
         {QStringLiteral("AUYDD"), 5, {"1", "1", "2022/10/11", "", "10000", "", "10000", "", "", "繰越"}, {}, records},

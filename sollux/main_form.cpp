@@ -20,17 +20,17 @@ framework::ProgramTraits TSolluxF::programTraits(TSolluxF* self) {
     t.selectAllPrefix = QStringLiteral(" select * from  ");
     t.rebuildClosing = QStringLiteral("読込終了");
     // Both logs are read in record order and by record number (MAX(CNT), where CNT = n); the
-    // charts find the last record of a span of dates by (DT, CNT).
+    // charts read the records of one place between two dates by (TNAM, DT, CNT).
     t.tables = {
         {QStringLiteral("ATNHD"), 5,
          {"1", "仮地名", "35.68123", "139.76712", "2022/10/05", "05", "58", "17", "47", "17", "49", "53", "-86",
           "11", "52", "36", "-133", "0", "21497", "64253", "42756", "入力例"},
          [self] { self->ud2(1); },
-         {{"CNT"}, {"DT", "CNT"}}},
+         {{"CNT"}, {"DT", "CNT"}, {"TNAM", "DT", "CNT"}}},
         {QStringLiteral("ATNKI"), 6,
          {"1", "2022/10/05", "仮地名", "21.0", "80", "15", "25", "晴", "晴", "晴", "北東風弱"},
          [self] { self->ud1(1); },
-         {{"CNT"}, {"DT", "CNT"}}},
+         {{"CNT"}, {"DT", "CNT"}, {"TNAM", "DT", "CNT"}}},
     };
     return t;
 }
