@@ -149,11 +149,17 @@ TEST_F(SolluxTest, ClickOnTheDaylightTabProposesTheDateAsKeysDo) {
     EXPECT_EQ(form->c25dtE->text(), QStringLiteral("2022/10/06"));
     EXPECT_EQ(form->c25dtE->color(), ui::colors::window()) << "the date field was left again";
     EXPECT_TRUE(wholeSelected(form->c26dhE)) << "the copied hour";
-    type(QStringLiteral("6"));
+    for (const char* t : {"6", "0", "0", "17", "0"}) {
+        type(QString::fromUtf8(t));
+        press(Qt::Key_Return);
+    }
+    type(QStringLiteral("0"));
     press(Qt::Key_R, Qt::AltModifier);
-    EXPECT_EQ(rows(QStringLiteral("select CNT, DT, NDHH, NDMM, NDSS, NIHH, NIMM, NISS, TNAM from ATNHD where CNT = 2")),
-              QStringList{"2|2022/10/06|6|<null>|<null>|<null>|<null>|<null>|仮地名"});
+    EXPECT_EQ(rows(QStringLiteral("select * from ATNHD where CNT = 2")),
+              QStringList{"2|仮地名|35.68123|139.76712|2022/10/06|6|0|0|103|17|0|0|-3053|11|0|0|-3156|-3023|21600|61200|"
+                          "39600|<null>"});
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // A registration without a date is refused on both tabs: told, the focus in the date field,
@@ -169,7 +175,12 @@ TEST_F(SolluxTest, RegistrationWithoutADateIsRefused) {
         SCOPED_TRACE(c.name);
         const QString table = QString::fromUtf8(c.table);
         const QStringList before = rows(QStringLiteral("select * from %1 order by CNT").arg(table));
-        c.date->setFocus();
+        if (c.date == form->c25dtE) {  // to the 日の出 tab by keys
+            press(Qt::Key_Escape);
+            press(Qt::Key_Right);
+            press(Qt::Key_Tab);
+        }
+        ASSERT_EQ(focused(), c.date->name());
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_Delete);
         dialogs.messages.clear();
