@@ -77,10 +77,13 @@ TEST_F(DaylightTest, NonNumericTimeShowsTheErrorAndTheWindowStaysUsable) {
     EXPECT_EQ(rows(QStringLiteral("select count(*) from ATNHD")), QStringList{"1"});
     form->c27dmE->setFocus();
     retype(QStringLiteral("59"));
-    form->c28dsE->setText(QStringLiteral("4"));  // never entered: the refusal kept the focus before it
+    // The seconds were never entered (the refusal kept the focus before them), so nothing was copied.
+    form->c28dsE->setText(QStringLiteral("4"));
     form->c30ihE->setText(QStringLiteral("17"));
     form->c31imE->setText(QStringLiteral("48"));
+    form->c32isE->setText(QStringLiteral("30"));
     form->c42rgB->click();
+    EXPECT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select count(*) from ATNHD")), QStringList{"2"});
 }
 
