@@ -140,6 +140,7 @@ void TBolkF::wireCashTab() {
         key = 0;
         memoSearch(d16tyE, dg4, QStringLiteral(" where TYO like :p0 order by CNT "), cashParams_, {}, [this] { uq4(1); });
     };
+    bindFields(QStringLiteral("AKZGIO"), {{d12dtE, "DT"}, {d16tyE, "TYO"}});
     d17rgB->onClick = [this] {
         registerPanel(d10modL, d12dtE, d13sgE, d14ngE, QStringLiteral("出金額、入金額に入力がありません"), tdm().qgg,
                       cashBalance_, [this] { uc5Zg(); }, [this](int mode) { uq4(mode); });

@@ -111,7 +111,7 @@ void TBolkF::registerPanel(ui::Label* mode, ui::Edit* date, ui::Edit* paid, ui::
         date->setFocus();
         return;
     }
-    if (!checkDateField(date)) return;
+    if (!checkRegistrationDate(date)) return;
     // The balance stored is never older than the amounts: a registration straight from an amount
     // field (Alt+R) has not left it, so the proposal of leaving it has not run.
     if (balance == Balance::Due) propose();
@@ -380,6 +380,7 @@ void TBolkF::wireEntriesTab() {
         memoSearch(a18tyoE, dg1, QStringLiteral(" where KID = :p0 and TYO like :p1 order by CNT "), entryParams_,
                    {a01idE->text()}, [this] { uq1(1); });
     };
+    bindFields(QStringLiteral("AKZDTY"), {{a13dtE, "DT"}, {a18tyoE, "TYO"}});
     a19rgB->onClick = [this] {
         const db::Query& list = tdm().qkl;
         if (a01idE->text().isEmpty() && (!list.active() || list.recordCount() == 0)) {

@@ -246,6 +246,9 @@ void TBolkF::convertListEdits() {
 void TBolkF::wireListTab() {
     dg3->setColumns({{"KID", ""}, {"SD", ""}, {"SYU", "種別"}, {"KNAM", "口座名"}, {"TNO", "支店番号"},
                      {"KZNO", "口座番号"}, {"BKO", "備考"}});
+    // The id and the group show under their own names; messages name them as the user knows them.
+    dg3->setColumnCaption(QStringLiteral("KID"), QStringLiteral("口座ID"));
+    dg3->setColumnCaption(QStringLiteral("SD"), QStringLiteral("区分"));
     for (const char* f : {"KID", "SD", "TNO", "KZNO"})
         dg3->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::Closed);
     for (const char* f : {"SYU", "KNAM", "BKO"})

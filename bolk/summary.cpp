@@ -148,6 +148,10 @@ void TBolkF::uq2(int id) {
 void TBolkF::wireSummaryTab() {
     dg2->setColumns({{"SD", ""}, {"KID", ""}, {"KNAM", "口座名"}, {"TDT", "日付"}, {"ZG", "残高"}, {"TYO", "摘要"},
                      {"SDT", ""}});
+    // The columns shown under their own names are named in messages as the user knows them.
+    dg2->setColumnCaption(QStringLiteral("SD"), QStringLiteral("区分"));
+    dg2->setColumnCaption(QStringLiteral("KID"), QStringLiteral("口座ID"));
+    dg2->setColumnCaption(QStringLiteral("SDT"), QStringLiteral("集計日"));
     const QString hint = QStringLiteral("↑↓ｷｰで日付が変わります");
     b01dtE->onEnter = [this, hint] {
         fieldEnter(b01dtE, hint);

@@ -136,6 +136,19 @@ bool EntryForm::checkDateField(ui::Edit* e) {
     return true;
 }
 
+void EntryForm::checkWholeNumber(const ui::Edit* e) {
+    if (!e->text().trimmed().isEmpty()) sys::toInt(e->text(), e->title());
+}
+
+bool EntryForm::checkRegistrationDate(ui::Edit* e) {
+    if (e->text().trimmed().isEmpty()) {
+        ui::dialogs().message(QStringLiteral("日付を入力してください"));
+        e->setFocus();
+        return false;
+    }
+    return checkDateField(e);
+}
+
 QString EntryForm::nextDate(db::Query& q) {
     if (!q.active() || q.recordCount() == 0) return QString();
     sa(1) = q.asString(QStringLiteral("DT"));
@@ -170,6 +183,10 @@ void EntryForm::wireGrid(ui::DbGrid* grid, const QString& hint, std::vector<Grid
     };
 }
 
+void EntryForm::bindFields(const QString& table, std::initializer_list<std::pair<ui::Edit*, const char*>> fields) {
+    for (const auto& [edit, column] : fields) boundFields_.push_back({table, QString::fromUtf8(column), edit});
+}
+
 void EntryForm::reloadGrid(db::Query& q, const QString& table, const QString& p0) {
     reloadGrid(q, table, QStringList{p0});
 }
@@ -195,6 +212,13 @@ void EntryForm::reloadGrid(db::Query& q, const QString& table, const QStringList
         q.setDisplayWidth(i, cols.isNull(dpw) ? 0 : cols.asInteger(dpw));
     // Cells edited in the grids over q are stored as a registration stores the column.
     const std::vector<ColumnDef> columns = loadedColumns();
+    for (const BoundField& f : boundFields_) {
+        if (f.table.compare(table, Qt::CaseInsensitive) != 0) continue;
+        for (const ColumnDef& column : columns) {
+            if (column.name.compare(f.column, Qt::CaseInsensitive) == 0)
+                f.edit->setMaxLength(column.isText() ? column.cutLength() : 0);
+        }
+    }
     for (const std::unique_ptr<ui::Control>& c : controls_) {
         auto* grid = dynamic_cast<ui::DbGrid*>(c.get());
         if (!grid || &grid->query() != &q) continue;

@@ -93,9 +93,15 @@ protected:
     // Up and Down in a date field step its date (ucDt); true (and key set to 0) when it was one.
     bool dateKey(ui::Edit* e, int& key, int shift);
 
+    // A field that holds a whole number when it holds anything: raises sys::ConversionError naming
+    // the field's caption and its text otherwise (an exit handler's refusal keeps the focus).
+    static void checkWholeNumber(const ui::Edit* e);
     // A date field about to be registered: false (after the message) when it is not a date;
     // a valid date is written back in its one form. An empty field passes.
     bool checkDateField(ui::Edit* e);
+    // The date field of a panel whose table is kept by date, about to be registered: an empty one
+    // is refused with "日付を入力してください" and the focus in it; otherwise as checkDateField.
+    bool checkRegistrationDate(ui::Edit* e);
     // The date of the query's current row plus one day, or the empty text when the query has no
     // row, the row's date is not a date, or the next day would be past 9999/12/31.
     QString nextDate(db::Query& q);
@@ -106,6 +112,10 @@ protected:
     using GridKey = std::pair<int, std::function<void()>>;
     // A grid's hint shown while it has the focus, and its keys.
     void wireGrid(ui::DbGrid* grid, const QString& hint, std::vector<GridKey> keys);
+    // Binds panel fields to the columns of table their texts are stored in: each field takes no
+    // more characters than the catalog's length of its text column, so that what it shows is what
+    // is stored. Applied whenever a grid over the table is reloaded (the catalog is read then).
+    void bindFields(const QString& table, std::initializer_list<std::pair<ui::Edit*, const char*>> fields);
     // Reloads a grid's query from the builder's SELECT over table (with the tail in swh), binds
     // p0 to ":p0" when the tail has it, moves to the last row and sizes the columns from the
     // catalog's display widths. An edit a grid over q still holds is stored first, and the grids
@@ -148,6 +158,13 @@ private:
     static void setText(ui::Edit* e, const QString& t) { e->setText(t); }
     static void setText(ui::Label* l, const QString& t) { l->setCaption(t); }
 
+    // A panel field and the column it is stored in.
+    struct BoundField {
+        QString table;
+        QString column;
+        ui::Edit* edit;
+    };
+    std::vector<BoundField> boundFields_;
     ui::Panel* hintLine_ = nullptr;
     ui::Label* chartKeyL_ = nullptr;  // the chart key's mention on the hint line
     bool chartKeyOn_ = false;

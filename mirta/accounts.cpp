@@ -44,6 +44,10 @@ void TMirtaF::wireAccountTab() {
     wireField(z18psE, {.hint = QStringLiteral("ﾊﾟｽﾜｰﾄﾞ (省略可)"),
                        .onEnter = [this] { z18psE->setMasked(false); },
                        .onExit = [this] { z18psE->setMasked(true); }});
+    bindFields(QStringLiteral("AUYKZL"),
+               {{z12znmE, "KNAM"}, {z13bnmE, "BNAM"}, {z14lvE, "LVR"}, {z15vnmE, "SVNAM"}, {z16mtnE, "MTNO"},
+                {z17midE, "MTID"}, {z18psE, "PASS"}, {z19nbkE, "NKBK"}, {z20stE, "NKST"}, {z21syE, "KZSY"},
+                {z22idE, "KZNO"}, {z23tyE, "TYO"}});
     z24rgB->onClick = [this] { registerAccount(); };
 }
 

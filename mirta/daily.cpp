@@ -228,7 +228,7 @@ void TMirtaF::registerDaily() {
     const QString mode = k10ModL->caption();
     if (mode != QStringLiteral("新規") && mode != QStringLiteral("修正")) return;
     if (!accountTaken()) return;
-    if (!checkDateField(k13dtE)) return;
+    if (!checkRegistrationDate(k13dtE)) return;
     uc1Dt(1);  // the stored balance, total and rate belong to the stored amounts
     const QString shown = k11cntL->caption();
     try {

@@ -124,8 +124,8 @@ private:
     std::int32_t forecastAccount() const;
     // " where KID = n order by CNT ": all rows of account n.
     static QString accountFilter(std::int32_t kid);
-    // A month field about to be registered: false (after the message) when it is not a month;
-    // a valid month is written back as YYYY/MM. An empty field passes.
+    // A month field about to be registered: false (after the message, the focus in it) when it is
+    // empty ("日付を入力してください") or not a month; a valid month is written back as YYYY/MM.
     bool checkMonthField(ui::Edit* e);
     // Modes 2 and 3 of a table family: insert the panel under a new key (mode 4 of the family
     // first) or update the row whose key the label shows; the panel reaches the slots by mode 5.

@@ -112,6 +112,7 @@ void TMirtaF::wireRecordTab() {
                             dg1D->selectColumn(QStringLiteral("TYO"));
                             return true;
                         }});
+    bindFields(QStringLiteral("AUYDD"), {{k13dtE, "DT"}, {k20tyoE, "TYO"}});
     k21rgB->onClick = [this] { registerDaily(); };
 
     // ---- monthly panel
@@ -137,6 +138,7 @@ void TMirtaF::wireRecordTab() {
                             dg2M->selectColumn(QStringLiteral("TYO"));
                             return true;
                         }});
+    bindFields(QStringLiteral("AUYMM"), {{k33ymE, "MM"}, {k39tyoE, "TYO"}});
     k40rgB->onClick = [this] { registerMonthly(); };
 }
 

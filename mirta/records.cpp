@@ -29,7 +29,12 @@ QString TMirtaF::accountFilter(std::int32_t kid) {
 }
 
 bool TMirtaF::checkMonthField(ui::Edit* e) {
-    if (e->text().isEmpty()) return true;
+    // A record without its month could not be found in the month order.
+    if (e->text().trimmed().isEmpty()) {
+        ui::dialogs().message(QStringLiteral("日付を入力してください"));
+        e->setFocus();
+        return false;
+    }
     const std::optional<sys::Month> m = sys::parseMonth(e->text());
     if (!m) {
         ui::dialogs().message(QStringLiteral("日付を確認してください"));

@@ -223,7 +223,7 @@ void TSolluxF::uq2(int id) {
         reloadGrid(tdm().q2, stnm);
         return;
     case 2:  // insert the panel as a new row, its changes worked out afresh
-        if (!checkDateField(c25dtE)) return;
+        if (!checkRegistrationDate(c25dtE)) return;
         ucdl();
         insertNumbered(c11cntL, QStringLiteral("ATNHD"), [this] { uq2(5); }, [this] { uq2(4); });
         swh = kOrder;
@@ -232,7 +232,7 @@ void TSolluxF::uq2(int id) {
         c25dtE->setFocus();
         return;
     case 3:  // update the row under correction, keeping its memo
-        if (!checkDateField(c25dtE)) return;
+        if (!checkRegistrationDate(c25dtE)) return;
         ucdl();
         uq2(4);
         stnm = QStringLiteral("ATNHD");
@@ -277,6 +277,7 @@ void TSolluxF::wireDaylightTab() {
                      {"NTMM", "長分"}, {"NTSS", "長秒"}, {"NTZS", "増減"}, {"NTZSS", "前日差"}, {"NDS", "出秒"},
                      {"NIS", "入秒"}, {"NTS", "長秒"}, {"TYO", "摘要"}, {"CNT", ""}, {"TNAM", "地名"},
                      {"IDO", "緯度"}, {"KDO", "経度"}});
+    dg2->setColumnCaption(QStringLiteral("CNT"), QStringLiteral("番号"));
     dg2->setInputMode(ui::InputMode::Closed);
     dg2->setColumnInputMode(QStringLiteral("TNAM"), ui::InputMode::HalfKatakana);
     dg2->onDrawCell = [this](int row, int col, bool current) { return dg2DrawColumnCell(row, col, current); };
@@ -313,7 +314,9 @@ void TSolluxF::wireDaylightTab() {
             if (e == c25dtE && e->text().isEmpty()) e->setText(nextDate(q));
             if (!column.isEmpty() && e->text().isEmpty() && q.recordCount() > 0) e->setText(q.asString(column));
         };
-        e->onExit = [this, e, hint = r.hint] {
+        e->onExit = [this, e, hint = r.hint, stepped = !column.isEmpty()] {
+            // A time field refuses a text that is no whole number (the focus stays); empty passes.
+            if (stepped) checkWholeNumber(e);
             if (e == c32isE) leaveSunsetSeconds(hint);
             fieldExit(e, hint);
             showSunTimes();
@@ -343,6 +346,7 @@ void TSolluxF::wireDaylightTab() {
             }
         };
     }
+    bindFields(QStringLiteral("ATNHD"), {{c12tkE, "TNAM"}, {c13idoE, "IDO"}, {c14kdoE, "KDO"}, {c25dtE, "DT"}});
     c42rgB->onClick = [this] {
         if (c21modL->caption() == QStringLiteral("新規"))
             uq2(2);

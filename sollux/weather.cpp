@@ -112,14 +112,14 @@ void TSolluxF::uq1(int id) {
         reloadGrid(tdm().q1, stnm, filterValue_);
         return;
     case 2:  // insert the panel as a new row
-        if (!checkDateField(b12dtE)) return;
+        if (!checkRegistrationDate(b12dtE)) return;
         insertNumbered(b11cntL, QStringLiteral("ATNKI"), [this] { uq1(5); }, [this] { uq1(4); });
         swh = kOrder;
         ud1(1);
         b12dtE->setFocus();
         return;
     case 3:  // update the row under correction, every column included
-        if (!checkDateField(b12dtE)) return;
+        if (!checkRegistrationDate(b12dtE)) return;
         uq1(4);
         stnm = QStringLiteral("ATNKI");
         swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(b11cntL->caption()));
@@ -151,6 +151,7 @@ void TSolluxF::wireWeatherTab() {
     dg1->setColumns({{"DT", "日付"}, {"ASON", "室温"}, {"ASIT", "湿度"}, {"SLON", "底気温"}, {"SHON", "高気温"},
                      {"ATEN", "朝天気"}, {"HTEN", "昼天気"}, {"YTEN", "夜天気"}, {"TYO", "摘要"}, {"TNAM", "地域"},
                      {"CNT", ""}});
+    dg1->setColumnCaption(QStringLiteral("CNT"), QStringLiteral("番号"));
     dg1->setInputMode(ui::InputMode::Closed);
     for (const char* f : {"ATEN", "HTEN", "YTEN", "TYO", "TNAM"})
         dg1->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
@@ -187,7 +188,9 @@ void TSolluxF::wireWeatherTab() {
             db::Query& q = tdm().q1;
             if (!column.isEmpty() && e->text().isEmpty() && q.recordCount() > 0) e->setText(q.asString(column));
         };
-        e->onExit = [this, e, hint = r.hint] {
+        e->onExit = [this, e, hint = r.hint, step = r.step] {
+            // A whole-number field refuses a text that is none (the focus stays); empty passes.
+            if (step == 2) checkWholeNumber(e);
             fieldExit(e, hint);
             if (e == b12dtE && e->text().isEmpty()) e->setText(nextDate(tdm().q1));
         };
@@ -212,6 +215,8 @@ void TSolluxF::wireWeatherTab() {
             }
         };
     }
+    bindFields(QStringLiteral("ATNKI"), {{b12dtE, "DT"}, {b13tkE, "TNAM"}, {b14onE, "ASON"}, {b18atenE, "ATEN"},
+                                         {b19htenE, "HTEN"}, {b20ytenE, "YTEN"}, {b21tyoE, "TYO"}});
     b22rgB->onClick = [this] {
         if (b10modL->caption() == QStringLiteral("新規"))
             uq1(2);

@@ -1,5 +1,5 @@
 // The push button: its click runs the handler through the event boundary after the form's grids
-// stored their edits; Return, Enter and the access key press it at once.
+// stored their edits; Return, Enter and the access key press it at once; Esc moves back.
 #include "platform/ui/button.h"
 
 #include "platform/ui/event_boundary.h"
@@ -14,7 +14,8 @@ namespace ui {
 
 namespace detail {
 
-// The button: clicks on Return and Enter when focused, and at once on its access key.
+// The button: clicks on Return and Enter when focused, and at once on its access key; Esc moves
+// the focus back.
 class ButtonWidget : public QPushButton {
 public:
     // A button whose clicks run owner's onClick through the event boundary.
@@ -23,9 +24,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
+
+private:
+    Button& owner_;
 };
 
-ButtonWidget::ButtonWidget(Button& owner, QWidget* parent) : QPushButton(parent) {
+ButtonWidget::ButtonWidget(Button& owner, QWidget* parent) : QPushButton(parent), owner_(owner) {
     setAutoDefault(false);
     // What the grids still hold is stored before the click's handler runs.
     connect(this, &QAbstractButton::clicked, this, [&owner] {
@@ -41,6 +45,12 @@ void ButtonWidget::keyPressEvent(QKeyEvent* e) {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         !(e->modifiers() & ~Qt::KeypadModifier)) {
         if (isEnabled()) click();
+        e->accept();
+        return;
+    }
+    // Esc goes back one control, as in the fields.
+    if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        owner_.form().focusBack(&owner_);
         e->accept();
         return;
     }

@@ -5,7 +5,8 @@
 
 namespace ui {
 
-// A push button; "&R" in the caption makes Alt+R press it.
+// A push button; "&R" in the caption makes Alt+R press it; Return and Enter press it when focused;
+// Esc moves the focus to the previous control (from a page's first control, to its tab strip).
 class Button : public Control {
 public:
     Button(Form& form, QWidget* parent, const QString& name, const QString& caption);

@@ -39,6 +39,10 @@ void DbGrid::setColumnConverter(const QString& field, Converter converter) {
     viewOf(widget_)->model->setConverter(field, std::move(converter));
 }
 
+void DbGrid::setColumnCaption(const QString& field, const QString& caption) {
+    viewOf(widget_)->model->setCaption(field, caption);
+}
+
 void DbGrid::setColumnReadOnly(const QString& field, bool readOnly) {
     viewOf(widget_)->model->setReadOnly(field, readOnly);
 }
@@ -47,7 +51,7 @@ void DbGrid::post() { viewOf(widget_)->post(); }
 
 void DbGrid::discardEdits() { viewOf(widget_)->discard(); }
 
-bool DbGrid::hasPendingEdit() const { return viewOf(widget_)->model->pendingRow() >= 0; }
+bool DbGrid::hasPendingEdit() const { return viewOf(widget_)->holdsEdit(); }
 
 void DbGrid::selectColumn(const QString& field) {
     detail::GridView* view = viewOf(widget_);

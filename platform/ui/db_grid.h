@@ -37,6 +37,9 @@ public:
     // The conversion of a field's edits (an empty converter removes it); without one a text is
     // stored as text and the empty text as NULL.
     void setColumnConverter(const QString& field, Converter converter);
+    // The caption messages name a field's column by, where its title is the field's own name
+    // (SD told as 区分); without one they name it by its title.
+    void setColumnCaption(const QString& field, const QString& caption);
     // Makes a field's cells read-only, or editable again.
     void setColumnReadOnly(const QString& field, bool readOnly);
     // Shows a field's cells as one "*" a character (a password); its cell editor shows the text.
@@ -45,7 +48,7 @@ public:
     void post();
     // Closes the open cell editor without storing it and drops the edits not stored yet.
     void discardEdits();
-    // Whether edits are held that are not stored yet.
+    // Whether edits are held that are not stored yet (a refused text in the cell editor included).
     bool hasPendingEdit() const;
     // Selects a column by field name (the cell cursor goes there).
     void selectColumn(const QString& field);

@@ -111,10 +111,12 @@ struct Form::Impl : QObject {
     }
 
     // The focus moved to now: when it is a control of this form other than the active one, the
-    // active control exits, the pages that now contain the focus are entered (not when a mouse
-    // click put it there), and the control enters. A handler that moves the focus elsewhere ends
-    // the sequence, as the move started its own; an edit whose exit failed takes the focus back.
-    // Moves out of the window (a message box, another program) change nothing.
+    // active control exits, the pages that now contain the focus are entered, and the control
+    // enters. A handler that moves the focus elsewhere ends the sequence, as the move started its
+    // own; an edit whose exit failed takes the focus back. A page entered by a mouse click gets
+    // what its enter handler proposes (the first field entered), and the focus then goes back to
+    // the control the user clicked. Moves out of the window (a message box, another program)
+    // change nothing.
     void focusMoved(QWidget* now) {
         Control* c = controlOf(now);
         if (!c || c == focused) return;
@@ -130,32 +132,47 @@ struct Form::Impl : QObject {
             if (focused != c) return;
         }
         active = c;
-        if (why != Qt::MouseFocusReason) {
-            for (Control* pc : controls) {
-                auto* pages = dynamic_cast<PageControl*>(pc);
-                if (!pages || !pages->onPageEnter) continue;
-                for (int i = 0; i < pages->pageCount(); ++i) {
-                    QWidget* page = pages->page(i);
-                    const bool inNew = page->isAncestorOf(c->widget());
-                    const bool inOld = previous && previous->widget() && page->isAncestorOf(previous->widget());
-                    if (!inNew || inOld) continue;
-                    guarded([&] { pages->onPageEnter(i); });
-                    if (focused != c) return;
-                }
+        for (Control* pc : controls) {
+            auto* pages = dynamic_cast<PageControl*>(pc);
+            if (!pages || !pages->onPageEnter) continue;
+            for (int i = 0; i < pages->pageCount(); ++i) {
+                QWidget* page = pages->page(i);
+                const bool inNew = page->isAncestorOf(c->widget());
+                const bool inOld = previous && previous->widget() && page->isAncestorOf(previous->widget());
+                if (!inNew || inOld) continue;
+                guarded([&] { pages->onPageEnter(i); });
+                if (focused == c) continue;
+                // The click's control takes the focus back, entered as by the click.
+                QWidget* w = c->widget();
+                if (why == Qt::MouseFocusReason && w && w->isVisible() && w->isEnabled() &&
+                    window->isActiveWindow() && !exiting)
+                    w->setFocus(Qt::MouseFocusReason);
+                return;
             }
         }
         enter(*c, why);
     }
 
-    // The exit of an edit failed and left the focus where the move put it: the edit takes the focus
-    // back with its text selected, and a mouse press behind the move is dropped. False when the
-    // edit can no longer hold the focus (hidden or disabled with its page); the move then stands.
+    // The exit of an edit (or a grid holding a refused cell text) failed and left the focus where
+    // the move put it: the edit takes the focus back with its text selected (the grid into the
+    // cell's editor), and a mouse press behind the move is dropped. False when the control can no
+    // longer hold the focus (hidden or disabled with its page); the move then stands.
     bool refuse(Control& previous, Qt::FocusReason why) {
         auto* edit = dynamic_cast<Edit*>(&previous);
+        auto* view = dynamic_cast<detail::GridView*>(previous.widget());
         QWidget* w = previous.widget();
-        if (!edit || !w || !w->isVisible() || !w->isEnabled()) return false;
+        if ((!edit && !view) || !w || !w->isVisible() || !w->isEnabled()) return false;
         Control* target = focused;
         focused = &previous;
+        if (view) {
+            if (!view->focusEditor()) view->setFocus(Qt::OtherFocusReason);
+            if (!view->isAncestorOf(w->window()->focusWidget()) && w->window()->focusWidget() != w) {
+                focused = target;
+                return false;
+            }
+            dropPress = why == Qt::MouseFocusReason;
+            return true;
+        }
         w->setFocus(Qt::OtherFocusReason);
         // After a message box the window may become active again only later; the edit is then the
         // one its activation gives the focus to.
@@ -168,12 +185,15 @@ struct Form::Impl : QObject {
         return true;
     }
 
-    // Runs a control's exit event; false when an edit's exit handler failed.
+    // Runs a control's exit event; false when an edit's exit handler failed, or a grid's cell editor
+    // holds a text its column refuses.
     static bool exit(Control& c) {
         if (auto* edit = dynamic_cast<Edit*>(&c)) {
             if (edit->onExit) return guarded(edit->onExit, edit->title());
         } else if (auto* grid = dynamic_cast<DbGrid*>(&c)) {
-            if (auto* view = dynamic_cast<detail::GridView*>(grid->widget())) view->storePending();
+            auto* view = dynamic_cast<detail::GridView*>(grid->widget());
+            if (view && !view->acceptEditor()) return false;
+            if (view) view->storePending();
             if (grid->onExit) guarded(grid->onExit);
         }
         return true;
@@ -262,6 +282,35 @@ void Form::focusNext(Control* from, bool forward) {
             return;
         }
     }
+}
+
+void Form::focusBack(Control* from) {
+    QWidget* w = from->widget();
+    if (!w) return;
+    // The page that holds the control, and its page control.
+    for (Control* c : impl_->controls) {
+        auto* pages = dynamic_cast<PageControl*>(c);
+        if (!pages) continue;
+        for (int i = 0; i < pages->pageCount(); ++i) {
+            QWidget* page = pages->page(i);
+            if (!page->isAncestorOf(w)) continue;
+            // The first tab stop of its page goes to the tab strip.
+            const auto& order = impl_->tabOrder;
+            auto at = std::find(order.begin(), order.end(), from);
+            bool first = at != order.end();
+            for (auto it = order.begin(); first && it != at; ++it) {
+                QWidget* before = (*it)->widget();
+                if (before && page->isAncestorOf(before) && (*it)->tabStop() && before->isVisibleTo(impl_->window) &&
+                    before->isEnabled())
+                    first = false;
+            }
+            if (first) {
+                pages->focusTabs();
+                return;
+            }
+        }
+    }
+    focusNext(from, false);
 }
 
 void Form::registerControl(Control* c) {

@@ -41,6 +41,9 @@ public:
     void setTabOrder(const std::vector<Control*>& order);
     // Moves the focus to the next (or previous) tab stop after from that is visible and enabled.
     void focusNext(Control* from, bool forward = true);
+    // Moves the focus back as Esc does in a control without an Esc of its own (a button): to the
+    // previous tab stop, or from the first tab stop of a page to the page control's tab strip.
+    void focusBack(Control* from);
     // Controls register themselves here.
     void registerControl(Control* c);
     // Controls unregister themselves here when destroyed.

@@ -9,8 +9,10 @@
 #include "platform/ui/widget_helpers.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -22,6 +24,23 @@ namespace {
 
 constexpr int kDefaultChars = 10;  // columns whose field has no display width
 constexpr int kCellPadding = 8;    // pixels around a cell's text
+
+// The cell a cell editor edits, kept on the editor.
+const char* const kEditorRow = "gridRow";
+const char* const kEditorColumn = "gridColumn";
+
+// The text of a refusal for the error box.
+QString refusalText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const sys::Error& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -61,11 +80,77 @@ GridView::~GridView() {
 }
 
 void GridView::commitEditor() {
-    if (state() != EditingState) return;
-    if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
+    if (QWidget* editor = openEditor()) commitData(editor);
+}
+
+QWidget* GridView::openEditor(QModelIndex* at) const {
+    if (state() != EditingState) return nullptr;
+    const QModelIndex current = currentIndex();
+    if (at) *at = current;
+    return indexWidget(current);
+}
+
+bool GridView::acceptEditor() {
+    QModelIndex at;
+    auto* line = qobject_cast<QLineEdit*>(openEditor(&at));
+    return !line || acceptText(line, at);
+}
+
+bool GridView::acceptText(QLineEdit* line, const QModelIndex& at) {
+    const QString text = line->text();
+    try {
+        model->check(at, text);
+    } catch (...) {
+        const bool told = refusal_.editor == line && refusal_.text == text;
+        refusal_ = {line, text, std::current_exception()};
+        line->selectAll();
+        if (!told) showError(refusalText(refusal_.error));
+        return false;
+    }
+    if (refusal_.editor == line) refusal_ = {};
+    return true;
+}
+
+bool GridView::holdsEdit() const {
+    if (model->pendingRow() >= 0) return true;
+    QModelIndex at;
+    auto* line = qobject_cast<QLineEdit*>(openEditor(&at));
+    return line && line->text() != model->data(at, Qt::EditRole).toString();
+}
+
+bool GridView::focusEditor() {
+    auto* line = qobject_cast<QLineEdit*>(openEditor());
+    if (!line) return false;
+    line->setFocus(Qt::OtherFocusReason);
+    line->selectAll();
+    return true;
+}
+
+void GridView::commitData(QWidget* editor) {
+    // A text the column refuses never reaches the model: its editor stays open on it.
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line) {
+        const QModelIndex at = model->index(editor->property(kEditorRow).toInt(), editor->property(kEditorColumn).toInt());
+        if (!acceptText(line, at)) return;
+    }
+    QTableView::commitData(editor);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (hint != QAbstractItemDelegate::RevertModelCache && line && refusal_.editor == line &&
+        refusal_.text == line->text()) {
+        // The refused text stays in its open editor, selected for correction.
+        QMetaObject::invokeMethod(this, [this] { focusEditor(); }, Qt::QueuedConnection);
+        return;
+    }
+    // Esc abandons the edit: the cell shows its value again.
+    if (refusal_.editor == editor) refusal_ = {};
+    QTableView::closeEditor(editor, hint);
 }
 
 void GridView::discard() {
+    refusal_ = {};
     if (state() == EditingState)
         if (QWidget* editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::NoHint);
     model->discardPending();
@@ -75,6 +160,18 @@ void GridView::post() {
     // The grid's own moves of the cursor have stored the row already.
     if (posting_ || following_) return;
     QScopedValueRollback guard(posting_, true);
+    // A refused text in the open editor stops the action that needs the edits, and is told by it.
+    QModelIndex at;
+    if (auto* line = qobject_cast<QLineEdit*>(openEditor(&at))) {
+        try {
+            model->check(at, line->text());
+        } catch (...) {
+            refusal_ = {line, line->text(), std::current_exception()};
+            line->selectAll();
+            QMetaObject::invokeMethod(this, [this] { focusEditor(); }, Qt::QueuedConnection);
+            throw;
+        }
+    }
     commitEditor();
     try {
         model->storePending();
@@ -85,6 +182,7 @@ void GridView::post() {
 }
 
 bool GridView::storePending() {
+    if (!acceptEditor()) return false;
     try {
         post();
     } catch (const sys::Error& e) {
@@ -167,6 +265,17 @@ void GridView::keyPressEvent(QKeyEvent* e) {
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // A refused text in the editor of the cell left keeps the cursor on that cell, the editor open.
+    if (!following_ && previous.isValid() && state() == EditingState) {
+        auto* line = qobject_cast<QLineEdit*>(indexWidget(previous));
+        if (line && !acceptText(line, previous)) {
+            QScopedValueRollback guard(following_, true);
+            selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+            QMetaObject::invokeMethod(this, [this] { focusEditor(); }, Qt::QueuedConnection);
+            viewport()->update();
+            return;
+        }
+    }
     // The base commits an open editor's text into the model first.
     QTableView::currentChanged(current, previous);
     if (current.isValid()) preferredColumn = current.column();
@@ -219,8 +328,20 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (editor) applyInputMode(editor, view_.modeOf(index.column()));
+    if (!editor) return editor;
+    applyInputMode(editor, view_.modeOf(index.column()));
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) keepOneLine(line);
+    editor->setProperty(kEditorRow, index.row());
+    editor->setProperty(kEditorColumn, index.column());
     return editor;
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

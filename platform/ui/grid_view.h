@@ -6,8 +6,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <exception>
 #include <map>
 #include <vector>
 
@@ -15,11 +17,16 @@ namespace ui {
 class QueryModel;
 }
 
+class QLineEdit;
+
 namespace ui::detail {
 
 // The grid's table view: follows the query's cursor, moves it, paints through onDrawCell and
 // stores the edited row when the current row changes, before its key handler runs and before
-// anything else reads or reopens the query (the query's post hook).
+// anything else reads or reopens the query (the query's post hook). A text the cell editor commits
+// is checked by the column's converter first: a refused one is told once (again only when a button
+// or the window's closing needs the grid's edits), and the editor stays open on it, its text
+// selected, until it is corrected or Esc abandons it (the cell shows its value again).
 class GridView : public QTableView {
 public:
     // A view over a new QueryModel of query, listening to the query until destroyed.
@@ -27,8 +34,16 @@ public:
     ~GridView() override;
 
     // Stores the open cell editor's text and the model's pending row; a failure is shown in the
-    // error box. False when a refused text is still pending (its cell is then opened again).
+    // error box (a refused editor text only once). False when a refused text is still pending or
+    // open in the editor (its cell is then opened again or keeps its editor).
     bool storePending();
+    // Checks the open cell editor's text; false when its column refuses it, which is told unless
+    // this very text was told already. True without an open editor.
+    bool acceptEditor();
+    // Whether the model holds edits not stored yet, or the open cell editor a text the cell lacks.
+    bool holdsEdit() const;
+    // Puts the focus back into the open cell editor with its text selected; false without one.
+    bool focusEditor();
     // As storePending, but a failure is raised instead of shown.
     void post();
     // Closes the open cell editor without storing it and drops the pending row's edits.
@@ -55,13 +70,26 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyboardSearch(const QString& search) override;
 
 private:
     void commitEditor();
+    // The open cell editor and its index, or nullptr.
+    QWidget* openEditor(QModelIndex* at = nullptr) const;
+    // Checks a cell editor's text for the cell at; as acceptEditor.
+    bool acceptText(QLineEdit* line, const QModelIndex& at);
 
+    // The editor text last refused and told, with the refusal; cleared when the editor closes.
+    struct Refusal {
+        QPointer<QWidget> editor;
+        QString text;
+        std::exception_ptr error;
+    };
+    Refusal refusal_;
     bool following_ = false;
     bool posting_ = false;
     int cursorListener_ = 0;
@@ -77,9 +105,13 @@ public:
     // Paints the cell over onDrawCell's colour and records it as the row's colour.
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    // A line edit in the column's input mode.
+    // A line edit in the column's input mode, holding one line.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+
+protected:
+    // The editor stays open while its window only lost the activation (a message box shows).
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 protected:
     // The cell's text, one "*" a character in a masked column.

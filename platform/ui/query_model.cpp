@@ -82,7 +82,7 @@ void QueryModel::storePending() {
         try {
             newValues.push_back(converted(name, text));
         } catch (sys::Error& e) {
-            e.setSubject(titleOf(name));  // the message names the column as the grid shows it
+            e.setSubject(captionOf(name));  // the message names the column as the user knows it
             throw;
         }
     }
@@ -228,6 +228,26 @@ QString QueryModel::titleOf(const QString& field) const {
     for (const auto& [name, title] : listed_)
         if (name.compare(field, Qt::CaseInsensitive) == 0) return title.isEmpty() ? name : title;
     return field;
+}
+
+void QueryModel::setCaption(const QString& field, const QString& caption) {
+    captions_[field.toLower()] = caption;
+}
+
+QString QueryModel::captionOf(const QString& field) const {
+    const auto found = captions_.find(field.toLower());
+    return found != captions_.end() ? found->second : titleOf(field);
+}
+
+void QueryModel::check(const QModelIndex& index, const QString& text) const {
+    if (!holds(index) || text == data(index, Qt::EditRole).toString()) return;
+    const QString name = fieldName(index.column());
+    try {
+        converted(name, text);
+    } catch (sys::Error& e) {
+        e.setSubject(captionOf(name));
+        throw;
+    }
 }
 
 Value QueryModel::converted(const QString& field, const QString& text) const {

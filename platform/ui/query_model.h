@@ -45,6 +45,13 @@ public:
     QString titleOf(const QString& field) const;
     // Makes a field's cells read-only, or editable again.
     void setReadOnly(const QString& field, bool readOnly);
+    // The caption messages name a field's column by where its title is the field's own name (SD
+    // shown under its name is told as 区分); the title otherwise.
+    void setCaption(const QString& field, const QString& caption);
+    QString captionOf(const QString& field) const;
+    // Checks the text typed into a cell: raises what the field's converter raises for it, its
+    // subject the column's caption; a text the cell shows already passes.
+    void check(const QModelIndex& index, const QString& text) const;
 
     // The row holding edits not yet stored, or -1.
     int pendingRow() const;
@@ -109,6 +116,7 @@ private:
     std::vector<QString> titles_;
     std::map<QString, Converter> converters_;  // by lower-case field name
     std::map<QString, bool> readOnly_;         // by lower-case field name
+    std::map<QString, QString> captions_;      // by lower-case field name
     std::optional<Pending> pending_;
     int refusedField_ = -1;  // the field index of the refused edit
     unsigned generation_ = 0;

@@ -8,7 +8,10 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
 #include <QWidget>
+#include <algorithm>
 
 namespace ui::detail {
 
@@ -38,6 +41,35 @@ void applyInputMode(QWidget* w, InputMode m) {
     }
     if (w->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
+
+namespace {
+
+// Turns each line break of a line edit's text into one space, keeping the caret where it was.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (!input.contains(QLatin1Char('\n')) && !input.contains(QLatin1Char('\r'))) return Acceptable;
+        QString out;
+        out.reserve(input.size());
+        int newPos = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input[i];
+            if (c == QLatin1Char('\r') && i + 1 < input.size() && input[i + 1] == QLatin1Char('\n')) {
+                if (i + 1 < pos) --newPos;  // CR LF is one break, one space
+                continue;
+            }
+            out += c == QLatin1Char('\r') || c == QLatin1Char('\n') ? QLatin1Char(' ') : c;
+        }
+        input = out;
+        pos = std::min<int>(newPos, static_cast<int>(out.size()));
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+void keepOneLine(QLineEdit* e) { e->setValidator(new OneLineValidator(e)); }
 
 KeyResult deliverKey(const KeyHandler& handler, QKeyEvent* e, const QString& subject) {
     int key = virtualKey(e->key());

@@ -7,6 +7,7 @@
 #include <QPalette>
 
 class QKeyEvent;
+class QLineEdit;
 
 namespace ui::detail {
 
@@ -16,6 +17,9 @@ void setPaletteColor(QWidget* w, QPalette::ColorRole role, const QColor& c);
 Qt::Alignment qtAlignment(TextAlign a);
 // Applies an input mode to a line edit: closed turns the input method off.
 void applyInputMode(QWidget* w, InputMode m);
+// Makes a line edit hold one line: each line break (CR LF, CR or LF) typed, pasted or set becomes
+// one space.
+void keepOneLine(QLineEdit* e);
 // What a key-down handler did with a key.
 enum class KeyResult { Passed, Consumed, Failed };
 // Delivers a key press to a key-down handler; Passed when the key goes on to the control. A

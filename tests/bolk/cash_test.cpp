@@ -237,4 +237,40 @@ TEST_F(CashTest, ARecalculationThatFailsHalfWayLeavesEveryBalance) {
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("refused here"))) << errors();
 }
 
+// A registration without a date is refused on both entry panels: told, the focus in the date
+// field, nothing stored.
+TEST_F(CashTest, RegistrationWithoutADateIsRefused) {
+    struct Case {
+        const char* name;
+        int tab;
+        int tabsToDate;  // Tab presses from the tab's first field to its date field
+        QStringList toAmount;  // typed from the date field on, Tab between them
+        const char* date;
+        const char* table;
+    };
+    const Case cases[] = {{"現金出納", 0, 0, {QString(), QStringLiteral("5")}, "d12dtE", "AKZGIO"},
+                          {"口座明細", 1, 2, {QString(), QStringLiteral("3"), QStringLiteral("5")}, "a13dtE", "AKZDTY"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartWith({});
+        if (c.tab != 0) toTab(0, c.tab);
+        for (int i = 0; i < c.tabsToDate; ++i) press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QString::fromUtf8(c.date));
+        const QString table = QString::fromUtf8(c.table);
+        const QStringList before = rows(QStringLiteral("select * from %1 order by CNT").arg(table));
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        for (const QString& text : c.toAmount) {
+            type(text);
+            if (&text != &c.toAmount.last()) press(Qt::Key_Tab);
+        }
+        dialogs.messages.clear();
+        press(Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("日付を入力してください")});
+        EXPECT_EQ(focused(), QString::fromUtf8(c.date));
+        EXPECT_EQ(rows(QStringLiteral("select * from %1 order by CNT").arg(table)), before);
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+    }
+}
+
 }  // namespace

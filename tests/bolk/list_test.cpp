@@ -4,6 +4,9 @@
 // and the column widths kept through appends, deletions and summaries.
 #include "tests/bolk/bolk_fixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -243,6 +246,42 @@ TEST_F(ListTest, TheCursorStaysOnItsAccountThroughASummaryAnAppendAndADeletion) 
     EXPECT_EQ(current(), QStringLiteral("3"));
     EXPECT_EQ(widths(), kListWidths);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
+// "abc" typed into a new row's 区分 cell: told once, naming the column as the user knows it; the
+// editor keeps the text selected and the window answers every key and click without telling it
+// again; Esc abandons it, and a number typed then makes the row an account.
+TEST_F(ListTest, ARefusedGroupIsToldOnceAndEscAbandonsIt) {
+    toTab(0, 3);
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    editCell(QStringLiteral("abc"));
+    QApplication::processEvents();
+    const QStringList told{QStringLiteral("区分: abc は整数ではありません。半角の数字で入力してください")};
+    EXPECT_EQ(dialogs.errors, told);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("abc"));
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_F2, Qt::Key_Up, Qt::Key_Down, Qt::Key_F3}) {
+        press(k);
+        QApplication::processEvents();
+    }
+    auto* strip = form->pc->widget()->findChild<QTabBar*>();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(0).center());
+    QApplication::processEvents();
+    EXPECT_EQ(form->pc->activeIndex(), 3);
+    EXPECT_EQ(dialogs.errors, told);
+    EXPECT_EQ(accounts(), QStringList{"1|1|普通|ゆうちょ(例)|058|1234567|<null>"});
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focused(), QStringLiteral("dg3"));
+    EXPECT_EQ(form->tdm().qkl.asString(QStringLiteral("SD")), QString());
+    editCell(QStringLiteral("2"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(dialogs.errors, told);
+    EXPECT_EQ(accounts(), (QStringList{"1|1|普通|ゆうちょ(例)|058|1234567|<null>", "2|2|<null>|<null>|<null>|<null>|<null>"}));
 }
 
 }  // namespace

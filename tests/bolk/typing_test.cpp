@@ -89,8 +89,8 @@ TEST_F(BolkTest, SummaryDateTypedOverTodayAndRunByAClickRightAfterTheTab) {
                                   "2|99|合計|<null>|150|<null>|2022/10/02"};
     EXPECT_EQ(rows(QStringLiteral("select * from LKSZ order by rowid")), onTheSecond);
 
-    // By the mouse on a fresh start: clicking the tab and then 集計 runs it on the empty date
-    // field as it stands; the field is not entered, so it proposes no date.
+    // By the mouse on a fresh start: clicking the tab and then 集計 enters the tab as the keys do,
+    // so today is proposed, and the summary runs on it with the focus on the button.
     restartWith({});
     auto* strip = form->pc->widget()->findChild<QTabBar*>();
     ASSERT_NE(strip, nullptr);
@@ -98,10 +98,11 @@ TEST_F(BolkTest, SummaryDateTypedOverTodayAndRunByAClickRightAfterTheTab) {
     ASSERT_EQ(form->pc->activeIndex(), 2);
     click(form->b02skB->widget(), QPoint(10, 10));
     EXPECT_EQ(focused(), QStringLiteral("b02skB"));
-    EXPECT_EQ(form->b01dtE->text(), QString());
+    EXPECT_EQ(form->b01dtE->text(), QStringLiteral("2022/10/20"));
     EXPECT_EQ(rows(QStringLiteral("select * from LKSZ order by rowid")),
-              (QStringList{"1|99|SD計|<null>|<null>|<null>|<null>", "2|99|SD計|<null>|<null>|<null>|<null>",
-                           "2|99|合計|<null>|<null>|<null>|<null>"}));
+              (QStringList{"1|1|A|2022/10/01|100|a|2022/10/20", "1|2|B|2022/10/02|50|b|2022/10/20",
+                           "1|99|SD計|<null>|150|<null>|2022/10/20", "2|3|C|2022/10/03|30|c|2022/10/20",
+                           "2|99|SD計|<null>|30|<null>|2022/10/20", "2|99|合計|<null>|180|<null>|2022/10/20"}));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 

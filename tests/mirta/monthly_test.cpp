@@ -2,6 +2,10 @@
 // header and the forecast's copy of it; a correction previews from the record before it.
 #include "tests/mirta/mirta_fixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
 using testsupport::MirtaTest;
 using testsupport::press;
 using testsupport::retype;
@@ -99,6 +103,55 @@ TEST_F(MonthlyTest, AnInvalidMonthStopsTheRegistrationAndAOneDigitMonthIsWritten
             EXPECT_EQ(form->k33ymE->text(), QString::fromUtf8(typed));
             EXPECT_EQ(rows(QStringLiteral("select count(*) from AUYMM")), QStringList{"1"});
         }
+    }
+}
+
+// A click into the empty month field, which fills itself with the grid's month: the month is
+// selected, typing replaces it, and the field takes no more than the column's seven characters.
+TEST_F(MonthlyTest, AClickIntoTheEmptyMonthSelectsTheProposedMonth) {
+    exec(QStringLiteral("update AUYMM set ZG = 10000"));
+    restart();
+    ASSERT_TRUE(form->k33ymE->text().isEmpty());
+    QTest::mouseClick(form->k33ymE->widget(), Qt::LeftButton, {}, QPoint(8, form->k33ymE->widget()->height() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(focused(), QStringLiteral("k33ymE"));
+    EXPECT_EQ(static_cast<QLineEdit*>(form->k33ymE->widget())->selectedText(), QStringLiteral("2022/09"));
+    type(QStringLiteral("2022/10/09"));
+    EXPECT_EQ(form->k33ymE->text(), QStringLiteral("2022/10"));
+    for (const char* amount : {"500", "1000", "300"}) {
+        press(Qt::Key_Tab);
+        type(QString::fromUtf8(amount));
+    }
+    press(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(monthly(), (QStringList{"1|1|2022/09|<null>|0|0|10000|0|繰越", "2|1|2022/10|500|1000|300|11200|5|<null>"}));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
+// A registration without its date (daily) or month (monthly) is refused: told, the focus in the
+// field, nothing stored.
+TEST_F(MonthlyTest, RegistrationWithoutADateIsRefused) {
+    struct Case {
+        const char* field;
+        const char* table;
+        Qt::Key accessKey;  // of the panel's register button
+    };
+    for (const Case& c : {Case{"k13dtE", "AUYDD", Qt::Key_W}, Case{"k33ymE", "AUYMM", Qt::Key_R}}) {
+        SCOPED_TRACE(c.field);
+        restart();
+        for (int i = 0; i < 12 && focused() != QString::fromUtf8(c.field); ++i) press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QString::fromUtf8(c.field));
+        const QString table = QString::fromUtf8(c.table);
+        const QStringList before = rows(QStringLiteral("select * from %1 order by CNT").arg(table));
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        press(Qt::Key_Tab);
+        type(QStringLiteral("500"));
+        dialogs.messages.clear();
+        press(c.accessKey, Qt::AltModifier);
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("日付を入力してください")});
+        EXPECT_EQ(focused(), QString::fromUtf8(c.field));
+        EXPECT_EQ(rows(QStringLiteral("select * from %1 order by CNT").arg(table)), before);
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
     }
 }
 

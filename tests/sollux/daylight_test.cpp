@@ -65,24 +65,25 @@ TEST_F(DaylightTest, NonNumericTimeShowsTheErrorAndTheWindowStaysUsable) {
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     retype(QStringLiteral("5x"));
-    press(Qt::Key_Return);
-    form->c32isE->setFocus();
-    press(Qt::Key_Return);
+    press(Qt::Key_Return);  // refused as the field is left
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("5x")));
     EXPECT_EQ(form->c27dmE->text(), QStringLiteral("5x"));
-    // The field that holds the fault takes the focus, its text selected for the correction.
+    // The field that holds the fault keeps the focus, its text selected for the correction.
     EXPECT_EQ(focused(), QStringLiteral("c27dmE"));
     EXPECT_EQ(static_cast<QLineEdit*>(form->c27dmE->widget())->selectedText(), QStringLiteral("5x"));
-    EXPECT_EQ(form->c32isE->color(), ui::colors::window());
     form->c42rgB->click();  // the registration stops on the same error, the panel kept
     EXPECT_EQ(dialogs.errors.size(), 2);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from ATNHD")), QStringList{"1"});
     form->c27dmE->setFocus();
     retype(QStringLiteral("59"));
+    // The seconds were never entered (the refusal kept the focus before them), so nothing was copied.
+    form->c28dsE->setText(QStringLiteral("4"));
     form->c30ihE->setText(QStringLiteral("17"));
     form->c31imE->setText(QStringLiteral("48"));
+    form->c32isE->setText(QStringLiteral("30"));
     form->c42rgB->click();
+    EXPECT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select count(*) from ATNHD")), QStringList{"2"});
 }
 

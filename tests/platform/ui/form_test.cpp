@@ -511,7 +511,7 @@ void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class EntrySelectionTest : public FormTest, public ::testing::WithParamInterface<EntryCase> {};
 
-TEST_P(EntrySelectionTest, KeysAndProgramMovesSelectTheProposalAClickPlacesTheCaret) {
+TEST_P(EntrySelectionTest, EveryWayInSelectsTheProposal) {
     name.onEnter = [this] {
         if (name.text().isEmpty()) name.setText(QStringLiteral("提案"));
     };
@@ -539,10 +539,10 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, QStringLiteral("9")},
         EntryCase{"ProgramMove", [](FormTest& ft) { ft.form.focusNext(&ft.code); }, true, QStringLiteral("9")},
-        EntryCase{"ClickAtTheLeftEdge", [](FormTest& ft) { click(ft.name.widget(), QPoint(3, 13)); }, false,
-                  QStringLiteral("9提案")},
-        EntryCase{"ClickRightOfTheText", [](FormTest& ft) { click(ft.name.widget(), QPoint(230, 13)); }, false,
-                  QStringLiteral("提案9")}),
+        EntryCase{"ClickAtTheLeftEdge", [](FormTest& ft) { click(ft.name.widget(), QPoint(3, 13)); }, true,
+                  QStringLiteral("9")},
+        EntryCase{"ClickRightOfTheText", [](FormTest& ft) { click(ft.name.widget(), QPoint(230, 13)); }, true,
+                  QStringLiteral("9")}),
     [](const ::testing::TestParamInfo<EntryCase>& p) { return std::string(p.param.name); });
 
 // One attempt to leave codeE while its exit handler refuses its text.
@@ -673,8 +673,8 @@ TEST_F(FormTest, TextAKeyHandlerRefusedIsSelected) {
 }
 
 // From the tab strip, a key into the page enters the page (whose handler picks the first field);
-// a click inside the page leaves the focus where it lands.
-TEST_F(FormTest, PageEnterRunsForKeyMovesNotForClicks) {
+// a click into the page enters it as well, and the focus then stays where the click put it.
+TEST_F(FormTest, PageEnterRunsForKeyMovesAndClicksAClickKeepsItsControl) {
     pages.onPageEnter = [this](int index) {
         log << QStringLiteral("page %1").arg(index);
         code.setFocus();
@@ -687,16 +687,73 @@ TEST_F(FormTest, PageEnterRunsForKeyMovesNotForClicks) {
     click(view()->viewport(), view()->visualRect(view()->model()->index(2, 0)).center());
     EXPECT_EQ(focusedName(), QStringLiteral("itemsG"));
     EXPECT_EQ(query.recNo(), 2) << "the clicked row is current";
+    EXPECT_EQ(log, (QStringList{"page 0", "enter codeE", "exit codeE"}));
+    log.clear();
     click(strip, strip->tabRect(0).center());
     click(save.widget(), QPoint(20, 15));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(focusedName(), QStringLiteral("saveB"));
-    EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+    EXPECT_EQ(log, (QStringList{"page 0", "enter codeE", "exit codeE"}));
+    log.clear();
+    click(name.widget(), QPoint(5, 13));
+    EXPECT_EQ(focusedName(), QStringLiteral("nameE"));
+    EXPECT_TRUE(log == QStringList{"enter nameE"}) << "within the page nothing is entered again: "
+                                                   << log.join(", ").toStdString();
 
+    log.clear();
     pages.focusTabs();
     ASSERT_TRUE(testsupport::typeKey(Qt::Key_Tab));
     EXPECT_EQ(focusedName(), QStringLiteral("codeE"));
-    EXPECT_EQ(log, (QStringList{"page 0", "enter codeE"}));
+    EXPECT_EQ(log, (QStringList{"exit nameE", "page 0", "enter codeE"}));
+}
+
+// A click into a field that held its text already (its enter handler fills nothing) places the
+// caret where the click was.
+TEST_F(FormTest, AClickIntoAFieldThatHeldItsTextPlacesTheCaret) {
+    name.onEnter = [this] {
+        if (name.text().isEmpty()) name.setText(QStringLiteral("21.0"));
+    };
+    show();
+    name.setText(QStringLiteral("18.5"));
+    code.setFocus();
+    click(name.widget(), QPoint(3, 13));
+    auto* line = static_cast<QLineEdit*>(name.widget());
+    EXPECT_EQ(line->selectedText(), QString());
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("9")));
+    EXPECT_EQ(name.text(), QStringLiteral("918.5"));
+}
+
+// A field takes no more characters than its length; a line break typed, pasted or set becomes a
+// space.
+TEST_F(FormTest, FieldHoldsOneLineWithinItsLength) {
+    show();
+    name.setMaxLength(6);
+    name.setFocus();
+    ASSERT_TRUE(testsupport::typeText(QStringLiteral("218.51.0")));
+    EXPECT_EQ(name.text(), QStringLiteral("218.51"));
+    EXPECT_EQ(name.maxLength(), 6);
+    name.setMaxLength(0);
+    name.setText(QStringLiteral("a\r\nb\nc\rd"));
+    EXPECT_EQ(name.text(), QStringLiteral("a b c d"));
+    auto* line = static_cast<QLineEdit*>(name.widget());
+    line->selectAll();
+    line->insert(QStringLiteral("朝\r\n昼"));
+    EXPECT_EQ(name.text(), QStringLiteral("朝 昼"));
+}
+
+// Esc on a button goes back one control; on the first control of a page, to the tab strip.
+TEST_F(FormTest, EscOnAButtonMovesBack) {
+    ui::Button last{form, page2, QStringLiteral("csvB"), QStringLiteral("書出(&E)")};
+    form.setTabOrder({&pages, &code, &name, &skipped, &save, &grid, &last, &memo});
+    show();
+    save.setFocus();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Escape));
+    EXPECT_EQ(focusedName(), QStringLiteral("nameE")) << "skipE is no tab stop";
+    pages.setActiveIndex(1);
+    last.setFocus();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Escape));
+    EXPECT_EQ(focusedName(), QStringLiteral("pagesPC"));
+    EXPECT_EQ(clicks, 0);
 }
 
 // --- The grid ----------------------------------------------------------------------------------
@@ -1067,14 +1124,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvertCase{"EmptyTextIsNull", "name", "", "<null>", "null"}),
     [](const ::testing::TestParamInfo<ConvertCase>& p) { return std::string(p.param.name); });
 
-// How a user tries to get past a text the converter refuses: the keys with the editor closed
-// after Return, except where the grid has a key handler, which takes Return and F3 from the
-// open editor.
-enum class Past { DownKey, ReturnToAGridHandler, GridKey, Click, FocusElsewhere, Close };
+// How a user tries to get past a text the converter refused at Return, its editor still open: the
+// keys and clicks of the grid, and the actions that need the grid's edits (a button, closing).
+enum class Past { ReturnAgain, DownKey, GridKey, ClickOnAnotherRow, ClickOnAField, FocusElsewhere, Button, Close };
 
 struct PastCase {
     const char* name;
     Past past;
+    int told;  // messages in all: the refusal at Return, and one more from an action that needed the edit
 };
 
 // Names the case in test output.
@@ -1082,58 +1139,129 @@ void PrintTo(const PastCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedTest : public ConvertingGridTest, public ::testing::WithParamInterface<PastCase> {};
 
-TEST_P(RefusedTest, RefusedTextIsToldStoredNowhereAndStaysInItsCell) {
+TEST_P(RefusedTest, RefusedTextIsToldOnceAndStaysInItsEditorUntilCorrected) {
     int handled = 0;
     const Past past = GetParam().past;
-    if (past == Past::ReturnToAGridHandler || past == Past::GridKey) {
+    if (past == Past::GridKey) {
         grid.onKeyDown = [&](int& key, int) {
-            if (key == ui::vk::F3 || key == ui::vk::Enter) ++handled;
-            if (key == ui::vk::F3) key = 0;
+            if (key != ui::vk::F3) return;
+            ++handled;
+            key = 0;
         };
     }
-    editFirstRow(QStringLiteral("qty"), QStringLiteral("10%"), grid.onKeyDown == nullptr);
-    switch (past) {
-    case Past::DownKey: ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down)); break;
-    case Past::ReturnToAGridHandler: ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return)); break;
-    case Past::GridKey: ASSERT_TRUE(testsupport::typeKey(Qt::Key_F3)); break;
-    case Past::Click: ASSERT_TRUE(testsupport::typeKey(Qt::Key_R, Qt::AltModifier)); break;
-    case Past::FocusElsewhere: code.setFocus(); break;
-    case Past::Close: form.close(); break;
-    }
-    // The cell comes back with its editor open once the events under way are handled.
+    editFirstRow(QStringLiteral("qty"), QStringLiteral("10%"), false);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return));
     QApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return openEditor() != nullptr; }));
     ASSERT_EQ(dialogs.errors.size(), 1);
     // Named by the column's title (here the field's own name, the column having no title).
     EXPECT_EQ(dialogs.errors[0], QStringLiteral("qty: 10% は整数ではありません。半角の数字で入力してください"));
+    switch (past) {
+    case Past::ReturnAgain: ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return)); break;
+    case Past::DownKey: ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down)); break;
+    case Past::GridKey: ASSERT_TRUE(testsupport::typeKey(Qt::Key_F3)); break;
+    case Past::ClickOnAnotherRow:
+        click(view()->viewport(), view()->visualRect(view()->model()->index(3, 1)).center());
+        break;
+    case Past::ClickOnAField: click(code.widget(), QPoint(5, 13)); break;
+    case Past::FocusElsewhere: code.setFocus(); break;
+    case Past::Button: ASSERT_TRUE(testsupport::typeKey(Qt::Key_R, Qt::AltModifier)); break;
+    case Past::Close: form.close(); break;
+    }
+    // The cell keeps its editor, the text selected, once the events under way are handled.
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return openEditor() != nullptr; }));
+    EXPECT_EQ(dialogs.errors.size(), GetParam().told) << dialogs.errors.join('\n').toStdString();
     EXPECT_EQ(values(QStringLiteral("SELECT qty FROM items ORDER BY code")), (QStringList{"10", "20", "30", "40", "50"}));
     EXPECT_EQ(query.valueAt(0, 2), QStringLiteral("10"));
+    EXPECT_EQ(query.recNo(), 0);
     EXPECT_EQ(view()->currentIndex(), view()->model()->index(0, 2));
     EXPECT_EQ(openEditor()->text(), QStringLiteral("10%"));
+    EXPECT_EQ(openEditor()->selectedText(), QStringLiteral("10%"));
+    EXPECT_TRUE(grid.hasPendingEdit());
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(form.widget()->isVisible());
 
-    // Corrected in its cell, the row is stored as the grid leaves it.
+    // The correction is typed over it; the row is stored as the grid leaves it.
     grid.onKeyDown = nullptr;
-    ASSERT_TRUE(testsupport::typeKey(Qt::Key_A, Qt::ControlModifier));
     ASSERT_TRUE(testsupport::typeText(QStringLiteral("12")));
     ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return));
     ASSERT_TRUE(editorClosed());
     ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down));
-    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors.size(), GetParam().told);
     EXPECT_EQ(values(QStringLiteral("SELECT qty FROM items ORDER BY code")), (QStringList{"12", "20", "30", "40", "50"}));
     EXPECT_EQ(query.recNo(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RefusedTest,
-    ::testing::Values(PastCase{"DownKey", Past::DownKey},
-                      PastCase{"ReturnToAGridHandler", Past::ReturnToAGridHandler},
-                      PastCase{"GridKey", Past::GridKey},
-                      PastCase{"Click", Past::Click}, PastCase{"FocusElsewhere", Past::FocusElsewhere},
-                      PastCase{"Close", Past::Close}),
+    ::testing::Values(PastCase{"ReturnAgain", Past::ReturnAgain, 1}, PastCase{"DownKey", Past::DownKey, 1},
+                      PastCase{"GridKey", Past::GridKey, 1}, PastCase{"ClickOnAnotherRow", Past::ClickOnAnotherRow, 1},
+                      PastCase{"ClickOnAField", Past::ClickOnAField, 1},
+                      PastCase{"FocusElsewhere", Past::FocusElsewhere, 1}, PastCase{"Button", Past::Button, 2},
+                      PastCase{"Close", Past::Close, 2}),
     [](const ::testing::TestParamInfo<PastCase>& p) { return std::string(p.param.name); });
+
+// Esc abandons a refused text: the cell shows the stored value again and the grid moves on.
+TEST_F(ConvertingGridTest, EscAbandonsARefusedText) {
+    editFirstRow(QStringLiteral("qty"), QStringLiteral("abc"), false);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return));
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Escape));
+    ASSERT_TRUE(editorClosed());
+    EXPECT_EQ(cell(0, 2), QStringLiteral("10"));
+    EXPECT_FALSE(grid.hasPendingEdit());
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down));
+    EXPECT_EQ(query.recNo(), 1);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(values(QStringLiteral("SELECT qty FROM items ORDER BY code")), (QStringList{"10", "20", "30", "40", "50"}));
+}
+
+// Told in a real error box, which takes the window's activation: the editor stays open, the box
+// comes once, and after it every key reaches the window (a new text, Esc, the grid's keys).
+TEST_F(ConvertingGridTest, RefusalToldInARealBoxComesOnceAndTheWindowAnswers) {
+    int boxes = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        ++boxes;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer.start(0);
+    editFirstRow(QStringLiteral("qty"), QStringLiteral("abc"), false);
+    ui::setDialogs(nullptr);
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return));
+    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::showActive(form.widget()));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes, 1);
+    ASSERT_NE(openEditor(), nullptr);
+    EXPECT_EQ(openEditor()->selectedText(), QStringLiteral("abc"));
+    for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_F2, Qt::Key_Escape, Qt::Key_F2, Qt::Key_Escape, Qt::Key_Down,
+                      Qt::Key_Up, Qt::Key_Return}) {
+        ASSERT_TRUE(testsupport::typeKey(k));
+        QApplication::processEvents();
+    }
+    ui::setDialogs(&dialogs);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(query.recNo(), 0);
+    EXPECT_EQ(cell(0, 2), QStringLiteral("10"));
+    EXPECT_EQ(values(QStringLiteral("SELECT qty FROM items ORDER BY code")), (QStringList{"10", "20", "30", "40", "50"}));
+}
+
+// A cell editor holds one line: a line break pasted into it becomes a space.
+TEST_F(ConvertingGridTest, CellEditorHoldsOneLine) {
+    editFirstRow(QStringLiteral("name"), QStringLiteral("a"), false);
+    ASSERT_NE(openEditor(), nullptr);
+    openEditor()->insert(QStringLiteral("\r\nb"));
+    EXPECT_EQ(openEditor()->text(), QStringLiteral("a b"));
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Return));
+    ASSERT_TRUE(editorClosed());
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_Down));
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM items WHERE code = 1")), QStringList{"a b"});
+}
 
 TEST_F(FormTest, ReadOnlyColumnOpensNoEditor) {
     grid.setColumnReadOnly(QStringLiteral("CODE"), true);
