@@ -138,9 +138,11 @@ private:
     void accountFilter();
     // Reloads the entry grid with the account filter for the id in a01idE.
     void reloadAccount();
-    // The balance before the panel's entry in a grid's row set: the last row's for a new entry,
-    // the row before the corrected one's for a correction; the cursor stays on the row read.
-    std::int32_t previousBalance(db::Query& q, const QString& mode, const QString& cnt);
+    // The balance the panel's entry starts from, read from table (for account kid; none for the
+    // cash book): a new entry's from the entry with the highest number, a correction's
+    // from the entry numbered before cnt; 0 when there is none.
+    std::int32_t previousBalance(const QString& table, const std::optional<QString>& kid, const QString& mode,
+                                 const QString& cnt);
     // Recalculates the running balances of the table's rows that the where clause selects (its
     // :p0 bound to p0) in entry order, from the paid and received columns, in one transaction;
     // the grids are left for the caller to reload.
@@ -164,6 +166,9 @@ private:
     // through reload; the grid then takes the focus on its memo column.
     void memoSearch(ui::Edit* memo, ui::DbGrid* grid, const QString& tail, QStringList& params,
                     const QStringList& before, const std::function<void()>& reload);
+    // F5 in an entry grid: the panel becomes a new entry (mode label 新規, number label empty)
+    // keeping what is typed in its fields, a loaded balance proposed again; the date takes the focus.
+    void keepAsNewEntry(ui::Label* mode, ui::Label* cnt, Balance& balance, ui::Edit* date);
     // Shows the account at qkl's current row in the id field and the two labels.
     void showAccount();
     // Empties the cash panel and sets it to 新規.
@@ -192,7 +197,10 @@ private:
     // The id typed into a01idE: when it is not the account the entry grid shows, the account
     // with that id is shown as stepping to it would; an id that names no account is refused.
     void showTypedAccount();
-    // Moves the account list one row up or down, wrapping at either end.
+    // The account list changed: the header names the account shown as the list now has it, or,
+    // when that account is gone, shows the list's current account.
+    void followAccountList();
+    // Moves the account list one row up or down from the account shown, wrapping at either end.
     void stepAccount(int key);
 
     Tdm* tdm_ = nullptr;
@@ -204,6 +212,7 @@ private:
     std::optional<NewRow> newRow_;
     QString listTail_;          // the tail the account list was last opened with
     int listListener_ = 0;      // qkl's cursor listener, removed with the form
+    int listChanges_ = 0;       // qkl's change listener, removed with the form
     Balance cashBalance_ = Balance::Due;
     Balance entryBalance_ = Balance::Due;
     // Counts the resets of the cash panel: an amount field entered before the last reset (left

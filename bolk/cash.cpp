@@ -16,7 +16,7 @@ const QString kOrder = QStringLiteral(" order by CNT ");
 }  // namespace
 
 void TBolkF::uc5Zg() {
-    const std::int32_t p = previousBalance(tdm().qgg, d10modL->caption(), d11cntL->caption());
+    const std::int32_t p = previousBalance(QStringLiteral("AKZGIO"), std::nullopt, d10modL->caption(), d11cntL->caption());
     auto amount = [](ui::Edit* e) { return e->text().isEmpty() ? 0 : sys::toInt(e->text(), e->title()); };
     d15zgE->setText(QString::number(sys::add(sys::sub(p, amount(d13sgE)), amount(d14ngE))));
     cashBalance_ = Balance::Due;
@@ -100,7 +100,7 @@ void TBolkF::wireCashTab() {
                    d16tyE->setFocus();
                }},
               {ui::vk::F3, [this] { ud5(2); }},
-              {ui::vk::F5, [this] { d12dtE->setFocus(); }},
+              {ui::vk::F5, [this] { keepAsNewEntry(d10modL, d11cntL, cashBalance_, d12dtE); }},
               {ui::vk::Escape, [this] {
                    ud5(1);
                    d12dtE->setFocus();

@@ -44,16 +44,31 @@ std::int32_t amountOf(const db::Statement& rows, int col, const QString& caption
 
 // ---------------------------------------------------------------- shared with the cash book
 
-std::int32_t TBolkF::previousBalance(db::Query& q, const QString& mode, const QString& cnt) {
-    if (!q.active() || q.recordCount() == 0) return 0;
-    if (mode == kCorrection) {
-        if (!q.locate(QStringLiteral("CNT"), cnt) || q.recNo() == 0) return 0;
-        q.prior();
-    } else {
-        q.last();
+std::int32_t TBolkF::previousBalance(const QString& table, const std::optional<QString>& kid, const QString& mode,
+                                     const QString& cnt) {
+    // Read from the table with a statement of its own: a memo search, a filter or the grid's
+    // cursor changes only what the grid shows, never the balance an entry starts from.
+    const bool correction = mode == kCorrection;
+    QString where;
+    if (kid) where = QStringLiteral("KID = :k");
+    if (correction) where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + QStringLiteral("CNT < :c");
+    db::Statement last = dm().csq.prepare(QStringLiteral("select ZG, CNT from %1%2 order by CNT desc, rowid desc limit 1")
+                                              .arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
+    if (kid) {
+        const std::optional<std::int32_t> id = sys::tryToInt(*kid);
+        last.bind(QStringLiteral(":k"), id ? db::Value::of(std::int64_t{*id}) : db::Value::of(*kid));
     }
-    const int zg = q.fieldIndex(QStringLiteral("ZG"));
-    return q.isNull(zg) ? 0 : q.asInteger(zg);
+    if (correction) last.bind(QStringLiteral(":c"), db::Value::of(std::int64_t{sys::toInt(cnt)}));
+    if (!last.next()) return 0;
+    return amountOf(last, 0, columnCaption(table, QStringLiteral("ZG")));
+}
+
+void TBolkF::keepAsNewEntry(ui::Label* mode, ui::Label* cnt, Balance& balance, ui::Edit* date) {
+    mode->setCaption(kNew);
+    cnt->setCaption(QString());
+    // A loaded entry's stored balance belongs to that entry: the new one gets its own proposal.
+    if (balance == Balance::Loaded) balance = Balance::Due;
+    date->setFocus();
 }
 
 void TBolkF::fillDate(ui::Edit* e, db::Query& q) {
@@ -172,9 +187,25 @@ void TBolkF::showTypedAccount() {
     ud1(1);
 }
 
+void TBolkF::followAccountList() {
+    const QString kid = entryParams_.value(0);
+    const std::vector<QStringList> found =
+        kid.isEmpty() ? std::vector<QStringList>()
+                      : readColumns(QStringLiteral("select KNAM, KZNO from AKZLST where KID = :p0 limit 1"), {kid},
+                                    {"KNAM", "KZNO"});
+    if (!found.empty()) {
+        a02nmL->setCaption(found.front()[0]);
+        a03knL->setCaption(found.front()[1]);
+        return;
+    }
+    ud1(1);  // the account shown is gone: the list's current account is shown
+}
+
 void TBolkF::stepAccount(int key) {
     db::Query& q = tdm().qkl;
     if (q.active() && q.recordCount() > 0) {
+        // The step starts from the account shown, wherever the account list left the cursor.
+        if (const std::optional<int> shown = q.find(QStringLiteral("KID"), entryParams_.value(0))) q.setRecNo(*shown);
         const int last = q.recordCount() - 1;
         if (key == ui::vk::Up)
             q.setRecNo(q.recNo() <= 0 ? last : q.recNo() - 1);
@@ -185,7 +216,8 @@ void TBolkF::stepAccount(int key) {
 }
 
 void TBolkF::uc1Zg() {
-    const std::int32_t p = previousBalance(tdm().qkm, a11modL->caption(), a12cntL->caption());
+    const std::int32_t p =
+        previousBalance(QStringLiteral("AKZDTY"), a01idE->text(), a11modL->caption(), a12cntL->caption());
     auto amount = [this](ui::Edit* e) {
         const QString t = e->text();
         return t.isEmpty() || !IsNum(t) ? 0 : sys::toInt(t, e->title());
@@ -274,7 +306,7 @@ void TBolkF::wireEntriesTab() {
                    a18tyoE->setFocus();
                }},
               {ui::vk::F3, [this] { ud1(3); }},
-              {ui::vk::F5, [this] { a13dtE->setFocus(); }},
+              {ui::vk::F5, [this] { keepAsNewEntry(a11modL, a12cntL, entryBalance_, a13dtE); }},
               {ui::vk::Escape, [this] {
                    ud1(1);
                    a01idE->setFocus();

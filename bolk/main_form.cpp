@@ -46,7 +46,10 @@ TBolkF::TBolkF() : EntryForm(programTraits(this), QStringLiteral("BolkF"), QStri
 }
 
 TBolkF::~TBolkF() {
-    if (tdm_) tdm_->qkl.removeListener(listListener_);
+    if (tdm_) {
+        tdm_->qkl.removeListener(listListener_);
+        tdm_->qkl.removeListener(listChanges_);
+    }
 }
 
 void TBolkF::attach(Tdm& d) {
@@ -259,6 +262,8 @@ void TBolkF::wireListTab() {
             QMetaObject::invokeMethod(form_.widget(), [this] { ui::guarded([this] { endNewRow(); }); },
                                       Qt::QueuedConnection);
     });
+    // A cell stored in the list shows at once in the entry tab's header.
+    listChanges_ = tdm().qkl.addChangeListener([this] { followAccountList(); });
     dg3->onExit = [this] { endNewRow(); };
     dg3->onKeyDown = [this](int& key, int shift) {
         db::Query& q = tdm().qkl;
@@ -286,6 +291,7 @@ void TBolkF::wireListTab() {
             del.execute();
             // The cursor stays where the deleted account stood: on the next one, or the last.
             reopenList(QString(), row);
+            followAccountList();
         }
     };
 }

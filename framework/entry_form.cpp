@@ -5,9 +5,11 @@
 #include "platform/sys/checked.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/event_boundary.h"
 #include "platform/ui/keys.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace framework {
 
@@ -20,9 +22,11 @@ EntryForm::EntryForm(ProgramTraits traits, const QString& formName, const QStrin
         key = 0;
         openChart();
     };
+    failureHook_ = ui::addFailureHook([this] { reloadGridsAfterUndo(); });
 }
 
 EntryForm::~EntryForm() {
+    ui::removeFailureHook(failureHook_);
     // The program's part of the form is gone already: an edit still open in a grid must not reach
     // its converters or handlers while the controls go.
     for (const auto& c : controls_) {
@@ -229,6 +233,24 @@ void EntryForm::reloadGrid(db::Query& q, const QString& table, const QStringList
             // A registration's refused value is told by the caption the grid shows for it.
             setColumnCaption(table, column.name, grid->columnTitle(column.name));
         }
+    }
+}
+
+void EntryForm::reloadGridsAfterUndo() {
+    if (!hasDataModule() || dm().csq.rollbacks() == seenRollbacks_) return;
+    seenRollbacks_ = dm().csq.rollbacks();
+    for (const std::unique_ptr<ui::Control>& c : controls_) {
+        auto* grid = dynamic_cast<ui::DbGrid*>(c.get());
+        if (!grid || grid->hasPendingEdit()) continue;
+        db::Query& q = grid->query();
+        if (!q.active()) continue;
+        const int row = q.recNo();
+        std::vector<int> widths;
+        for (int i = 0; i < q.fieldCount(); ++i) widths.push_back(q.displayWidth(i));
+        q.open();
+        for (int i = 0; i < q.fieldCount() && i < static_cast<int>(widths.size()); ++i)
+            q.setDisplayWidth(i, widths[static_cast<std::size_t>(i)]);
+        if (row >= 0 && q.recordCount() > 0) q.setRecNo(std::min(row, q.recordCount() - 1));
     }
 }
 

@@ -155,6 +155,13 @@ protected:
     std::vector<std::unique_ptr<ui::Control>> controls_;
 
 private:
+    // After a failed action that undid writes, every grid shows again what its table holds: its
+    // query reopened as it stood (statement, bound values, column widths), on the same row. A
+    // grid that still holds an edit not stored is left to it.
+    void reloadGridsAfterUndo();
+    unsigned seenRollbacks_ = 0;  // the connection's undo count the grids were last brought to
+    int failureHook_ = 0;
+
     static void setText(ui::Edit* e, const QString& t) { e->setText(t); }
     static void setText(ui::Label* l, const QString& t) { l->setCaption(t); }
 

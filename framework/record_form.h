@@ -95,6 +95,8 @@ public:
 
     // Attaches the data module, which is created after the form.
     void attachDataModule(DataModule& d) { dm_ = &d; }
+    // Whether a data module is attached.
+    bool hasDataModule() const { return dm_ != nullptr; }
     // The data module; raises sys::Error when none is attached yet.
     DataModule& dm() const;
     const ProgramTraits& traits() const { return traits_; }

@@ -15,24 +15,15 @@ namespace mirta {
 
 namespace {
 
-// A cell of the query as a whole number, 0 when empty (NULL).
-std::int32_t cellValue(const db::Query& q, int row, const QString& column) {
-    const QString t = q.valueAt(row, q.fieldIndex(column));
-    return t.isEmpty() ? 0 : sys::toInt(t);
-}
-
-// The index of the row whose CNT reads number, or -1.
-int rowOfNumber(const db::Query& q, const QString& number) {
-    if (number.isEmpty()) return -1;
-    return q.find(QStringLiteral("CNT"), number).value_or(-1);
-}
-
 // The month after the header month text; raises a conversion error for a text that is no month.
 QString monthAfter(const QString& month) {
     const std::optional<sys::Month> m = sys::parseMonth(month);
     if (!m) throw sys::msg::notMonth(month, QStringLiteral("前月"));
     return sys::formatMonth(*m + std::chrono::months(1));
 }
+
+// A stored amount as a whole number, 0 when empty (NULL); raises a conversion error.
+std::int32_t wholeOrZero(const QString& text) { return text.isEmpty() ? 0 : sys::toInt(text); }
 
 }  // namespace
 
@@ -174,16 +165,7 @@ void TMirtaF::uc1Dt(int id) {
     switch (id) {
     case 1: {  // preview: balance, month-to-date gain and rate of the panel
         const std::int32_t b0 = labelValue(k04zgL);
-        const db::Query& q = tdm().q1D;
-        int previous = -1;
-        if (q.active() && q.recordCount() > 0) {
-            if (k10ModL->caption() == QStringLiteral("修正"))
-                previous = rowOfNumber(q, k11cntL->caption()) - 1;  // -1 also when not found: none
-            else
-                previous = q.recordCount() - 1;
-        }
-        const std::int32_t pzg = previous >= 0 ? cellValue(q, previous, QStringLiteral("ZG")) : 0;
-        const std::int32_t pusg = previous >= 0 ? cellValue(q, previous, QStringLiteral("USG")) : 0;
+        const auto [pzg, pusg] = previewStart(b0);
         const std::int32_t ug = amountOf(k14ugE, QStringLiteral("運用益"));
         const std::int32_t ng = amountOf(k15ngE, QStringLiteral("入金額"));
         const std::int32_t hg = amountOf(k16hgE, QStringLiteral("出金額"));
@@ -203,7 +185,7 @@ void TMirtaF::uc1Dt(int id) {
         std::int32_t t = 0;
         // The month's rows read in one pass, in the transaction of the updates that follow; each
         // row is updated by its row id, since a CSV read can bring two rows one number.
-        const auto number = [](const QString& text) { return text.isEmpty() ? 0 : sys::toInt(text); };
+        const auto number = wholeOrZero;
         const QString select = QStringLiteral("select rowid as RID, UG, NG, HG from AUYDD where KID = ") +
                                QString::number(kid) + QStringLiteral(" and DT like :p0 order by CNT, rowid");
         for (const QStringList& day : readColumns(select, {month + QStringLiteral("%")}, {"RID", "UG", "NG", "HG"})) {
@@ -222,6 +204,40 @@ void TMirtaF::uc1Dt(int id) {
     default:
         return;
     }
+}
+
+std::pair<std::int32_t, std::int32_t> TMirtaF::previewStart(std::int32_t b0) {
+    const std::int32_t kid = account();
+    const bool correction = k10ModL->caption() == QStringLiteral("修正");
+    // A correction starts before its own number; a new record after every stored one.
+    const QString before = correction ? QStringLiteral(" and CNT < ") + QString::number(sys::toInt(k11cntL->caption()))
+                                      : QString();
+    const auto number = wholeOrZero;
+    const std::optional<sys::Month> header = sys::parseMonth(k03ymE->text());
+    const QString month = header ? sys::formatMonth(*header + std::chrono::months(1)) : QString();
+    if (header && k13dtE->text().startsWith(month)) {
+        // A record of the recorded month: the registration's recalculation chains it from the
+        // month-end balance before it over the month's stored records, so the preview does too.
+        std::int32_t r = b0;
+        std::int32_t t = 0;
+        for (const QStringList& day :
+             readColumns(QStringLiteral("select UG, NG, HG from AUYDD where KID = ") + QString::number(kid) +
+                             QStringLiteral(" and DT like :p0") + before + QStringLiteral(" order by CNT, rowid"),
+                         {month + QStringLiteral("%")}, {"UG", "NG", "HG"})) {
+            const std::int32_t ug = number(day[0]);
+            r = sys::sub(sys::add(sys::add(r, ug), number(day[1])), number(day[2]));
+            t = sys::add(t, ug);
+        }
+        return {r, t};
+    }
+    // A record of another month keeps what its panel shows: it follows the account's stored
+    // record before it.
+    const std::vector<QStringList> last =
+        readColumns(QStringLiteral("select ZG, USG from AUYDD where KID = ") + QString::number(kid) + before +
+                        QStringLiteral(" order by CNT desc, rowid desc limit 1"),
+                    {}, {"ZG", "USG"});
+    if (last.empty()) return {0, 0};
+    return {number(last.front()[0]), number(last.front()[1])};
 }
 
 void TMirtaF::registerDaily() {

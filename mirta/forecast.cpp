@@ -36,13 +36,14 @@ void TMirtaF::uq3Y(int id) {
         const std::int32_t kid = forecastAccount();
         const sys::Month h = toMonth(y03ymE->text());
         std::int32_t z = sys::toInt(y04zgL->caption());
+        // The rates, payouts and notes edited in the grid are stored before they are read.
+        tdm().q3Y.post();
+        forecastMonth_ = sys::formatMonth(h);
+        // An account stepped to without a whole forecast gets one first; the rows added stay
+        // whether or not the calculation can finish.
+        if (forecastRows(kid) < kForecastMonths) uq3Y(3);
         {
             Batch batch(*this);
-            // The rates, payouts and notes edited in the grid are stored before they are read.
-            tdm().q3Y.post();
-            forecastMonth_ = sys::formatMonth(h);
-            // An account stepped to without a whole forecast gets one first.
-            if (forecastRows(kid) < kForecastMonths) uq3Y(3);
             // The months after H read in one pass, in the transaction of the updates that follow;
             // each row is updated by its row id, since a CSV read can bring two rows one number.
             const std::vector<QStringList> months = readColumns(
@@ -52,9 +53,20 @@ void TMirtaF::uq3Y(int id) {
             sys::Month d = h + std::chrono::months(1);
             for (const QStringList& m : months) {
                 const QString& rate = m[3];
-                const std::int32_t yug = sys::mul(sys::toInt(rate), z / 100);
                 const QString& payout = m[4];
-                z = sys::sub(sys::add(z, yug), payout.isEmpty() ? 0 : sys::toInt(payout));
+                std::int32_t yug = 0;
+                try {
+                    yug = sys::mul(sys::toInt(rate), z / 100);
+                    z = sys::sub(sys::add(z, yug), payout.isEmpty() ? 0 : sys::toInt(payout));
+                } catch (const sys::OverflowError&) {
+                    // Nothing of the calculation is kept: the batch takes every row back.
+                    throw sys::Error(
+                        QString(),
+                        QStringLiteral("%1 の利益率 %2% で残高が扱える範囲 (-2147483648～2147483647) を超えるため、"
+                                       "計算しませんでした。表の行は計算前のままです")
+                            .arg(sys::formatMonth(d), rate),
+                        QStringLiteral("%1 までの利益率を下げてから、もう一度計算してください").arg(sys::formatMonth(d)));
+                }
                 toSlots(11, {m[1], m[2], sys::formatMonth(d), rate, QString::number(yug), payout,
                              QString::number(z), m[5]});
                 stnm = QStringLiteral("AUYYS");

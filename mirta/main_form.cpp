@@ -44,7 +44,9 @@ TMirtaF::TMirtaF() : EntryForm(programTraits(this), QStringLiteral("MirtaF"), QS
     buildWindow();
 }
 
-TMirtaF::~TMirtaF() = default;
+TMirtaF::~TMirtaF() {
+    if (tdm_) tdm_->q4Z.removeListener(listChanges_);
+}
 
 void TMirtaF::attach(Tdm& d) {
     tdm_ = &d;
@@ -63,6 +65,8 @@ void TMirtaF::attach(Tdm& d) {
     wireRecordTab();
     wireForecastTab();
     wireAccountTab();
+    // A cell stored in the account grid shows at once in the headers.
+    listChanges_ = d.q4Z.addChangeListener([this] { followAccountList(); });
     markChartFields({k01idE, y01idE});
     pc->onPageEnter = [this](int index) {
         ui::Control* first[] = {k01idE, y01idE, z12znmE, c3wtB};

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 namespace mirta {
 
@@ -144,6 +145,10 @@ private:
     // The number of the account's forecast rows after the month bound to the forecast filter.
     int forecastRows(std::int32_t kid);
 
+    // Where the daily preview starts, from the stored rows (balance and month-to-date gain): for
+    // a record dated in the recorded month, b0 carried over the month's records before it, as the
+    // registration's recalculation does; for any other, the account's record before it.
+    std::pair<std::int32_t, std::int32_t> previewStart(std::int32_t b0);
     // The record tab's balance lookup: the monthly grid reopened on the account, standing on the
     // row of the header month when there is one, whose balance k04zgL shows (else empty).
     void recordBalance();
@@ -156,7 +161,12 @@ private:
     // Refuses a registration while k01idE holds an id not taken up yet (after the message).
     bool accountTaken();
 
+    // The account list changed: the record and forecast headers name their accounts as the list
+    // now has them.
+    void followAccountList();
+
     Tdm* tdm_ = nullptr;
+    int listChanges_ = 0;    // q4Z's change listener, removed with the form
     QString shownAccount_;   // the account id the header refresh last showed
     QString forecastMonth_;  // the month bound to the forecast filter
 };

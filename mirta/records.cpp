@@ -176,6 +176,22 @@ void TMirtaF::registerAccount() {
         throw;
     }
     ud4Z(1);
+    followAccountList();
+    // The reopened list stands on the record tab's account, so the next step goes on from it.
+    if (const std::optional<std::int32_t> kid = sys::tryToInt(shownAccount_))
+        tdm().q4Z.locate(QStringLiteral("KID"), QString::number(*kid));
+}
+
+void TMirtaF::followAccountList() {
+    const auto nameOf = [this](const QString& kid) {
+        const std::optional<std::int32_t> id = sys::tryToInt(kid);
+        return id ? readColumns(QStringLiteral("select KNAM from AUYKZL where KID = ") + QString::number(*id) +
+                                    QStringLiteral(" limit 1"),
+                                {}, {"KNAM"})
+                  : std::vector<QStringList>();
+    };
+    if (const std::vector<QStringList> n = nameOf(k01idE->text()); !n.empty()) k02knmL->setCaption(n.front()[0]);
+    if (const std::vector<QStringList> n = nameOf(y01idE->text()); !n.empty()) y02knmL->setCaption(n.front()[0]);
 }
 
 }  // namespace mirta

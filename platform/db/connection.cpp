@@ -141,6 +141,7 @@ void Connection::commit() {
 }
 
 void Connection::rollback() noexcept {
+    if (ownsTransaction_ || inTransaction()) ++rollbacks_;
     ownsTransaction_ = false;
     lost_ = false;
     if (inTransaction()) executeQuietly(handle_, QStringLiteral("ROLLBACK"));
@@ -157,6 +158,7 @@ void Connection::release(const QString& name) {
 }
 
 void Connection::rollbackTo(const QString& name) noexcept {
+    ++rollbacks_;
     const QString quoted = detail::quoteIdentifier(name);
     executeQuietly(handle_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoted);
     executeQuietly(handle_, QStringLiteral("RELEASE SAVEPOINT ") + quoted);

@@ -55,6 +55,10 @@ public:
     void release(const QString& name);
     void rollbackTo(const QString& name) noexcept;
 
+    // How many times writes were undone here (a transaction rolled back, a savepoint rolled back
+    // to): a reader that noted it can tell that what it read since may be gone.
+    unsigned rollbacks() const { return rollbacks_; }
+
     // The SQLite handle, for the platform's own use.
     sqlite3* handle() const { return handle_; }
 
@@ -80,6 +84,7 @@ private:
     int busyTimeout_ = 5000;
     bool ownsTransaction_ = false;  // beginTransaction() opened one not yet committed or rolled back
     bool lost_ = false;             // ... and the database ended it on its own
+    unsigned rollbacks_ = 0;        // writes undone so far
     int lostCode_ = 0;
     QString lostMessage_;
     QString lostStatement_;

@@ -471,6 +471,10 @@ bool Query::isNullAt(int row, int col) const {
     return cellAt(row, col).null;
 }
 
+namespace {
+void notifyAll(const std::vector<std::pair<int, Query::Listener>>& list);
+}  // namespace
+
 void Query::setValueAt(int row, int col, const QString& text, bool isNull) {
     column(col);
     if (row < 0 || row >= recordCount())
@@ -480,6 +484,7 @@ void Query::setValueAt(int row, int col, const QString& text, bool isNull) {
     Cell& cell = edits_[{row, col}];
     cell.text = isNull ? QString() : text;
     cell.null = isNull;
+    notifyAll(changeListeners_);
 }
 
 void Query::setDisplayWidth(int index, int chars) {
@@ -501,6 +506,12 @@ int Query::addCursorListener(Listener l) {
     return id;
 }
 
+int Query::addChangeListener(Listener l) {
+    const int id = nextListenerId_++;
+    changeListeners_.emplace_back(id, std::move(l));
+    return id;
+}
+
 int Query::addPostListener(Listener l) {
     const int id = nextListenerId_++;
     postListeners_.emplace_back(id, std::move(l));
@@ -512,6 +523,7 @@ void Query::removeListener(int id) {
     std::erase_if(layoutListeners_, byId);
     std::erase_if(cursorListeners_, byId);
     std::erase_if(postListeners_, byId);
+    std::erase_if(changeListeners_, byId);
 }
 
 namespace {

@@ -103,6 +103,7 @@ public:
     QString valueAt(int row, int col) const;
     bool isNullAt(int row, int col) const;
     // Replaces a row's value after the grid stored it into the table; kept until the next open.
+    // The change listeners are told.
     void setValueAt(int row, int col, const QString& text, bool isNull);
 
     // The display width of a result column, in characters.
@@ -118,6 +119,8 @@ public:
     using Listener = std::function<void()>;
     int addLayoutListener(Listener l);
     int addCursorListener(Listener l);
+    // Called after a grid stored a value into the table (setValueAt).
+    int addChangeListener(Listener l);
     // An editor's hook (a grid storing its pending row), run by post().
     int addPostListener(Listener l);
     void removeListener(int id);
@@ -172,6 +175,7 @@ private:
     std::vector<std::pair<int, Listener>> layoutListeners_;
     std::vector<std::pair<int, Listener>> cursorListeners_;
     std::vector<std::pair<int, Listener>> postListeners_;
+    std::vector<std::pair<int, Listener>> changeListeners_;
 };
 
 }  // namespace db

@@ -163,7 +163,7 @@ TEST_F(ListTest, ANewRowLeftUntouchedGoesAgain) {
     press(Qt::Key_Left);
     press(Qt::Key_Tab);
     ASSERT_EQ(focused(), QStringLiteral("a01idE"));
-    for (const char* id : {"1", "3", "5"}) {
+    for (const char* id : {"3", "5", "1"}) {  // from the account shown, 1
         press(Qt::Key_Down);
         EXPECT_EQ(form->a01idE->text(), QString::fromUtf8(id));
     }

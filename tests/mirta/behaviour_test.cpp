@@ -58,9 +58,9 @@ TEST_F(RecordTabTest, AWithdrawalIsSubtractedAndF3LoadsEachAmountIntoItsOwnField
         press(Qt::Key_Return);
         overwrite(QString::fromUtf8(amount));
     }
-    press(Qt::Key_Return);  // leaving the withdrawal previews from the last row (9000)
+    press(Qt::Key_Return);  // leaving the withdrawal previews from B0, as the registration stores
     ASSERT_EQ(focused(), QStringLiteral("k20tyoE"));
-    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("9300"));
+    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("10300"));
     EXPECT_EQ(form->k18usgL->caption(), QStringLiteral("100"));
     press(Qt::Key_Return);
     press(Qt::Key_Return);  // registered; the month chains from B0

@@ -20,8 +20,8 @@ namespace {
 class DailyTest : public MirtaTest {
 protected:
     // Header month 2022/10 closing at 10000; the example row (2022/10/11) shows a balance of 9000,
-    // so a preview (which chains from the last row) and the month's recalculation (which chains
-    // from the closing balance) give different balances.
+    // so a record of the recorded month must chain from the closing balance, not from the last row,
+    // in its preview as in the month's recalculation.
     void SetUp() override {
         MirtaTest::SetUp();
         exec(QStringLiteral("insert into AUYMM values (2, 1, '2022/10', 0, 0, 0, 10000, 0, null)"));
@@ -54,8 +54,8 @@ TEST_F(DailyTest, TheMonthChainsFromThePreviousClosingBalance) {
     press(Qt::Key_Down, Qt::ShiftModifier);  // a month later: 2022/11/11, in the recorded month
     press(Qt::Key_Return);
     type(QStringLiteral("100"));
-    press(Qt::Key_Return);  // leaving the gain previews from the last row
-    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("9100"));
+    press(Qt::Key_Return);  // leaving the gain previews from the closing balance, as registering stores
+    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("10100"));
     EXPECT_EQ(form->k18usgL->caption(), QStringLiteral("100"));
     EXPECT_EQ(form->k19urL->caption(), QStringLiteral("1"));
     press(Qt::Key_Return);
@@ -102,7 +102,7 @@ TEST_F(DailyTest, TypingReplacesCopiedValuesAndARefusedGainKeepsItsField) {
     EXPECT_EQ(form->k17zgL->caption(), QString()) << "no preview of a refused gain";
     type(QStringLiteral("100"));
     press(Qt::Key_Return);
-    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("9100"));
+    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("10100"));
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     ASSERT_EQ(focused(), QStringLiteral("k20tyoE"));
@@ -180,7 +180,7 @@ TEST_F(DailyTest, TheCorrectionPreviewFollowsTheNumberNotTheGridCursor) {
     ASSERT_EQ(focused(), QStringLiteral("k14ugE"));
     retype(QStringLiteral("200"));
     press(Qt::Key_Return);
-    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("9200"));  // after row 1 (9000), not row 0
+    EXPECT_EQ(form->k17zgL->caption(), QStringLiteral("10200"));  // the month's first record: from B0
     press(Qt::Key_W, Qt::AltModifier);
     EXPECT_EQ(daily().mid(1), QStringList{"2|1|2022/11/01|200|<null>|<null>|10200|200|2|繰越"});
     // The reload after the registration shows the grid from its first column again.
