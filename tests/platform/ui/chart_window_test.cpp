@@ -1,5 +1,7 @@
 // The chart window: the texts a point shows, a PNG saved into a folder it makes private, printing
-// to a PDF file, Esc closing the window with the focus back in the form, and a chart of one day.
+// to a PDF file and Qt's print dialog in Japanese, Esc closing the window with the focus back in
+// the form, and a chart of one day.
+#include "platform/ui/application.h"
 #include "platform/ui/chart_window.h"
 #include "platform/ui/controls.h"
 #include "tests/support/chart_rows.h"
@@ -7,10 +9,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_helpers.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -127,6 +133,36 @@ TEST_F(ChartWindowTest, PrintsToAPdfFile) {
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.size(), 2000);
+}
+
+// Ctrl+P opens Qt's own print dialog; with Qt's Japanese translation loaded as the programs load
+// it, its buttons are Japanese although the locale of the tests is C.UTF-8.
+TEST_F(ChartWindowTest, CtrlPOpensThePrintDialogInJapanese) {
+    const ui::QtJapanese japanese;
+    if (!japanese.loaded()) GTEST_SKIP() << "Qt's Japanese translation (qt6-translations-l10n) is not installed";
+    ui::ChartWindow::open(form, linePlan(), QString());
+    ASSERT_TRUE(testsupport::waitForChartWindow());
+    QStringList buttons;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || seen) return;
+        seen = true;
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(dialog)) buttons << b->text().remove(QLatin1Char('&'));
+        dialog->reject();
+    });
+    poll.start();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_P, Qt::ControlModifier));
+    poll.stop();
+    ASSERT_TRUE(seen) << "no print dialog opened";
+    for (const char* text : {"印刷", "キャンセル"})
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text << " among " << buttons.join(QLatin1Char('|')).toStdString();
+    for (const char* text : {"Print", "Cancel", "Properties"})
+        EXPECT_FALSE(buttons.contains(QString::fromLatin1(text))) << buttons.join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(ui::ChartWindow::current(), nullptr) << "the chart stays open after the dialog is cancelled";
 }
 
 TEST_F(ChartWindowTest, EscClosesAndTheFocusGoesBack) {
