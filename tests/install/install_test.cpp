@@ -477,7 +477,7 @@ TEST_F(InstallTest, HoldsTheCopyrightChangelogAndLintianOverrides) {
     const QString changelog = QString::fromUtf8(gunzip(installed(QStringLiteral("share/doc/recordkeepers/changelog.gz"))));
     EXPECT_TRUE(changelog.startsWith(QStringLiteral("recordkeepers (%1) ").arg(QStringLiteral(RECORDKEEPERS_VERSION)))) << changelog.toStdString();
     const QString overrides = QString::fromUtf8(readAll(installed(QStringLiteral("share/lintian/overrides/recordkeepers"))));
-    EXPECT_TRUE(overrides.contains(QStringLiteral("recordkeepers: national-encoding [usr/share/recordkeepers/データ構造/tbl.csv]")));
+    EXPECT_TRUE(overrides.contains(QStringLiteral("recordkeepers: national-encoding [usr/share/recordkeepers/*/*.csv]")));
     EXPECT_TRUE(overrides.startsWith(QStringLiteral("# "))) << "an override says why";
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/sqdb-backup"))).isExecutable());
 }

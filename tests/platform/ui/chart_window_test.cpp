@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -151,14 +152,15 @@ TEST_F(ChartWindowTest, CtrlPOpensThePrintDialogInJapanese) {
         if (!dialog || !dialog->isVisible() || seen) return;
         seen = true;
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-            if (b->isVisibleTo(dialog)) buttons << b->text().remove(QLatin1Char('&'));
+            if (b->isVisibleTo(dialog))  // "印刷(&P)" reads 印刷, "&Print" Print
+                buttons << b->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
         dialog->reject();
     });
     poll.start();
     ASSERT_TRUE(testsupport::typeKey(Qt::Key_P, Qt::ControlModifier));
     poll.stop();
     ASSERT_TRUE(seen) << "no print dialog opened";
-    for (const char* text : {"印刷", "キャンセル"})
+    for (const char* text : {"印刷", "キャンセル", "プロパティ"})
         EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text << " among " << buttons.join(QLatin1Char('|')).toStdString();
     for (const char* text : {"Print", "Cancel", "Properties"})
         EXPECT_FALSE(buttons.contains(QString::fromLatin1(text))) << buttons.join(QLatin1Char('|')).toStdString();
