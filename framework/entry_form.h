@@ -178,13 +178,17 @@ private:
     ui::PageControl* pageControl_ = nullptr;
 };
 
-// The main block of a program: enters the folder it works in (the user's data folder when the
-// desktop launcher started it), creates the main form, then the data module (which outlives the
-// form, whose grids show its queries), shows the window and runs the message loop.
+// The main block of a program: reads its command line (--help and --version answer on the
+// terminal, a wrong one ends with status 2, all before any window), enters the folder it works in
+// (the user's data folder when the desktop launcher started it), creates the main form, then the
+// data module (which outlives the form, whose grids show its queries), shows the window and runs
+// the message loop. summary says in one line what the program does, for the usage.
 template <typename MainForm, typename DataModule>
-int runProgram(int argc, char** argv) {
-    return ui::runApplication(argc, argv, [] {
-        if (!enterStartFolder()) return 1;
+int runProgram(int argc, char** argv, const QString& summary) {
+    const CommandLine line = readCommandLine(argc, argv, summary);
+    if (!line.start) return line.exitStatus;
+    return ui::runApplication(argc, argv, [&line] {
+        if (!enterStartFolder(line.options)) return 1;
         std::optional<DataModule> dm;
         MainForm form;
         dm.emplace();

@@ -62,10 +62,18 @@ QString shippedCatalogFolder() {
     return QStringLiteral(CHECKOUT_CATALOG_DIR);
 }
 
-bool enterStartFolder() { return enterStartFolder(QCoreApplication::arguments()); }
-
 bool enterStartFolder(const QStringList& arguments) {
-    if (!arguments.contains(QLatin1String(kUserDataOption))) return true;
+    return enterStartFolder(StartOptions{arguments.contains(QLatin1String(kUserDataOption)), {}});
+}
+
+bool enterStartFolder(const StartOptions& options) {
+    if (!options.folder.isEmpty() && !QDir::setCurrent(options.folder)) {
+        ui::dialogs().error(QStringLiteral("指定のフォルダ %1 に移れませんでした。"
+                                           "フォルダがあるか、その権限を確認してください。")
+                                .arg(QDir::cleanPath(QDir::current().absoluteFilePath(options.folder))));
+        return false;
+    }
+    if (!options.userData) return true;
     const QString folder = userDataFolder();
     try {
         sys::ensureFolder(sys::toPath(folder));

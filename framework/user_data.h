@@ -2,6 +2,8 @@
 // the user's records.
 #pragma once
 
+#include "framework/command_line.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +24,12 @@ QString shippedCatalogFolder();
 
 // Runs before the window is made. Started with kUserDataOption, the program works in the user's
 // data folder: it is created private (0700) when missing and made the current folder, and the
-// shipped catalog is built into SQDB.DB there when the file has none. Without the option nothing
-// changes (SQDB.DB of the current folder). False after telling the user, in a message box, why
-// the program cannot start there.
-bool enterStartFolder();
-// The same for the given command line (the program's name first).
+// shipped catalog is built into SQDB.DB there when the file has none. Started with a folder, the
+// program works in that folder (which must exist). Without either nothing changes (SQDB.DB of
+// the current folder). False after telling the user, in a message box, why the program cannot
+// start there.
+bool enterStartFolder(const StartOptions& options);
+// The same for a command line (the program's name first) that may hold kUserDataOption.
 bool enterStartFolder(const QStringList& arguments);
 
 }  // namespace framework

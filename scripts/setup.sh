@@ -6,9 +6,11 @@ set -euo pipefail
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlite3-dev sqlite3
           libgtest-dev fonts-ipafont-gothic libnova-dev qt6-charts-dev
           libqt6opengl6-dev)
-# The install test validates the desktop launchers; cpack -G DEB reads the libraries' packages
-# with dpkg-shlibdeps.
-PACKAGES+=(desktop-file-utils dpkg-dev)
+# The install test validates the desktop launchers and the AppStream data; cpack -G DEB reads
+# the libraries' packages with dpkg-shlibdeps.
+PACKAGES+=(desktop-file-utils appstream dpkg-dev)
+# Qt's Japanese translation, which the programs load for Qt's own dialogs (a test checks them).
+PACKAGES+=(qt6-translations-l10n)
 
 install_missing() {
   local missing=()

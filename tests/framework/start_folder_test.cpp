@@ -110,6 +110,28 @@ TEST(StartFolder, ADataFolderThatCannotBeMadeIsToldAndTheProgramDoesNotStart) {
         << dialogs.errors[0].toStdString();
 }
 
+// Started with a folder, the program works in it; a folder it cannot enter is told and it does not start.
+TEST(StartFolder, AFolderOnTheCommandLineIsEnteredWhenItExists) {
+    testsupport::TempDir tmp;
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("記録")));
+    DataHome home(QDir(here).filePath(QStringLiteral("data")));
+    {
+        testsupport::ScriptedDialogs dialogs;
+        EXPECT_FALSE(framework::enterStartFolder(framework::StartOptions{false, QStringLiteral("ない")}));
+        EXPECT_EQ(QDir::currentPath(), here);
+        EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("指定のフォルダ %1 に移れませんでした。"
+                                                             "フォルダがあるか、その権限を確認してください。")
+                                                  .arg(QDir(here).filePath(QStringLiteral("ない")))});
+    }
+    testsupport::ScriptedDialogs dialogs;
+    EXPECT_TRUE(framework::enterStartFolder(framework::StartOptions{false, QStringLiteral("記録")}));
+    EXPECT_EQ(QDir::currentPath(), QDir(here).filePath(QStringLiteral("記録")));
+    EXPECT_TRUE(QDir::current().isEmpty()) << "nothing is made before the window";
+    EXPECT_FALSE(QFileInfo::exists(QDir(here).filePath(QStringLiteral("data"))));
+    EXPECT_TRUE(dialogs.errors.isEmpty() && dialogs.messages.isEmpty());
+}
+
 // XDG_DATA_HOME unset or relative: the data folder is under ~/.local/share.
 TEST(StartFolder, TheDataHomeFallsBackToTheHomeFolder) {
     for (const std::optional<QString>& value : {std::optional<QString>{}, std::optional<QString>{QStringLiteral("relative/data")}}) {

@@ -1,5 +1,6 @@
 // The install tree (cmake --install into a temporary prefix) and the installed programs started
-// as the desktop launchers start them, on a new user's data folder.
+// as the desktop launchers start them, on a new user's data folder; the manual pages, the
+// AppStream data, the package documents, and the programs' --help and --version.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 namespace {
 
 const QStringList kPrograms = {QStringLiteral("mirta"), QStringLiteral("bolk"), QStringLiteral("sollux")};
+const QStringList kCommands = kPrograms + QStringList{QStringLiteral("sqdb-catalog"), QStringLiteral("sqdb-backup")};
 
 // Installs the build into prefix; the empty text when it went well, else what cmake said.
 QString installInto(const QString& prefix) {
@@ -124,6 +126,39 @@ public:
 private:
     QProcess p_;
 };
+
+// The contents of a gzip file ("" when it is not one or cannot be read).
+QByteArray gunzip(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return p.readAllStandardOutput();
+}
+
+// What a finished command did: its exit status and what it printed.
+struct Ran {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs program with args in folder and waits for it to end (status -1 when it did not).
+Ran runTo(const QString& program, const QStringList& args, const QString& folder, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Ran r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(10000);
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
 
 // The number of lines of a definition file.
 long long lineCount(const QString& path) { return readAll(path).count('\n'); }
@@ -320,6 +355,131 @@ TEST_F(InstallTest, ShellStartWorksInTheCurrentFolderWithTheInstalledCatalog) {
     ASSERT_TRUE(run.waitFor([&] { return DbPeek(database).hasTables({QStringLiteral("AUYDD")}); }))
         << run.output().toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(home()).filePath(QStringLiteral(".local/share/recordkeepers"))));
+}
+
+// Each command has a manual page in English and in Japanese, installed compressed, that names its
+// options, the files it works on and its exit statuses; man renders each without a warning.
+TEST_F(InstallTest, EachCommandHasItsManualPagesInEnglishAndJapanese) {
+    struct Case {
+        QString command;
+        QStringList parts;  // in both languages
+    };
+    const QStringList programFiles = {QStringLiteral("\\-\\-user\\-data"), QStringLiteral("DIR"), QStringLiteral("SQDB.DB"),
+                                      QStringLiteral("グラフ/"), QStringLiteral("バックアップ/"), QStringLiteral("\\-\\-help"),
+                                      QStringLiteral("\\-\\-version")};
+    const Case cases[] = {
+        {QStringLiteral("mirta"), programFiles + QStringList{QStringLiteral("運用/CSV/")}},
+        {QStringLiteral("bolk"), programFiles + QStringList{QStringLiteral("口座/CSV/")}},
+        {QStringLiteral("sollux"), programFiles + QStringList{QStringLiteral("天気/CSV/")}},
+        {QStringLiteral("sqdb-catalog"), {QStringLiteral("DIR"), QStringLiteral("SQDB.DB"), QStringLiteral("バックアップ/"), QStringLiteral("tbl.csv")}},
+        {QStringLiteral("sqdb-backup"), {QStringLiteral("now"), QStringLiteral("restore"), QStringLiteral("FILE"),
+                                         QStringLiteral("SQDB.DB"), QStringLiteral("バックアップ/")}},
+    };
+    const QString man = QStringLiteral(MAN_PROGRAM);
+    for (const Case& c : cases) {
+        for (const auto& [folder, exitSection] : {std::pair{QStringLiteral("share/man/man1"), QStringLiteral(".SH EXIT STATUS")},
+                                                  std::pair{QStringLiteral("share/man/ja/man1"), QStringLiteral(".SH 終了ステータス")}}) {
+            const QString file = installed(QStringLiteral("%1/%2.1.gz").arg(folder, c.command));
+            SCOPED_TRACE(file.toStdString());
+            const QString text = QString::fromUtf8(gunzip(file));
+            ASSERT_FALSE(text.isEmpty()) << "not installed, or not compressed with gzip";
+            EXPECT_TRUE(text.contains(QStringLiteral(".TH ") + c.command.toUpper().replace(QLatin1Char('-'), QStringLiteral("\\-")) +
+                                      QStringLiteral(" 1 ")));
+            EXPECT_TRUE(text.contains(exitSection));
+            EXPECT_FALSE(text.contains(QLatin1Char('@'))) << "a value the build did not fill in";
+            for (const QString& part : c.parts) EXPECT_TRUE(text.contains(part)) << part.toStdString();
+            if (man.isEmpty()) continue;
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+            env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+            p.setProcessEnvironment(env);
+            p.start(man, {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"), QStringLiteral("-l"),
+                          QStringLiteral("-Tutf8"), QStringLiteral("-Z"), file});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0);
+            EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QString());
+        }
+    }
+    if (man.isEmpty()) GTEST_SKIP() << "man (man-db) is not installed: the pages were read but not rendered";
+}
+
+// --help and --version answer on the terminal and end with 0, a wrong option prints the usage to
+// standard error and ends with 2: no display is needed, no window opens and no database is made.
+TEST_F(InstallTest, TheProgramsAnswerHelpAndVersionWithoutAWindowOrADatabase) {
+    QProcessEnvironment env = newUser();
+    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(display));
+    struct Case {
+        QStringList args;
+        int status;
+        QString out;  // a part of standard output ("" when it must stay empty)
+        QString err;  // a part of standard error ("" when it must stay empty)
+    };
+    for (const QString& program : kPrograms) {
+        const QString usage = QStringLiteral("使い方: %1 [DIR | --user-data]").arg(program);
+        const Case cases[] = {
+            {{QStringLiteral("--help")}, 0, usage, {}},
+            {{QStringLiteral("--user-data"), QStringLiteral("-h")}, 0, usage, {}},
+            {{QStringLiteral("--version")}, 0, QStringLiteral("%1 %2\n").arg(program, QStringLiteral(RECORDKEEPERS_VERSION)), {}},
+            {{QStringLiteral("--no-such-option")}, 2, {}, usage},
+            {{QStringLiteral("--user-data"), QStringLiteral("elsewhere")}, 2, {}, usage},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE((program + QLatin1Char(' ') + c.args.join(QLatin1Char(' '))).toStdString());
+            QTemporaryDir shellFolder;
+            ASSERT_TRUE(shellFolder.isValid());
+            const Ran r = runTo(installed(QStringLiteral("bin/") + program), c.args, shellFolder.path(), env);
+            EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+            if (c.out.isEmpty()) EXPECT_EQ(r.out, QString());
+            else EXPECT_TRUE(r.out.contains(c.out)) << r.out.toStdString();
+            if (c.err.isEmpty()) EXPECT_EQ(r.err, QString());
+            else EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+            EXPECT_TRUE(QDir(shellFolder.path()).isEmpty()) << "the program wrote into the folder it was started in";
+            EXPECT_FALSE(QFileInfo::exists(QDir(home()).filePath(QStringLiteral(".local/share/recordkeepers"))));
+        }
+    }
+}
+
+// Each launcher has AppStream data naming it in English and Japanese, with its licence, a
+// screenshot and a content rating; appstreamcli finds nothing wrong with it.
+TEST_F(InstallTest, EachLauncherHasAppStreamDataThatValidates) {
+    QStringList files;
+    for (const QString& program : kPrograms) {
+        SCOPED_TRACE(program.toStdString());
+        const QString file = installed(QStringLiteral("share/metainfo/example.recordkeepers.%1.metainfo.xml").arg(program));
+        const QString text = QString::fromUtf8(readAll(file));
+        for (const QString& part :
+             {QStringLiteral("<id>example.recordkeepers.%1</id>").arg(program),
+              QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(program),
+              QStringLiteral("<name xml:lang=\"ja\">"), QStringLiteral("<summary xml:lang=\"ja\">"),
+              QStringLiteral("<project_license>GPL-3.0-or-later</project_license>"), QStringLiteral("<screenshot type=\"default\">"),
+              QStringLiteral("<content_rating type=\"oars-1.1\"/>"),
+              QStringLiteral("<release version=\"%1\"").arg(QStringLiteral(RECORDKEEPERS_VERSION))})
+            EXPECT_TRUE(text.contains(part)) << part.toStdString();
+        files << file;
+    }
+    const QString validator = QStringLiteral(APPSTREAMCLI);
+    if (validator.isEmpty()) GTEST_SKIP() << "appstreamcli (appstream) is not installed: the data was read but not validated";
+    QProcess v;
+    v.start(validator, QStringList{QStringLiteral("validate"), QStringLiteral("--no-net")} + files);
+    ASSERT_TRUE(v.waitForFinished(60000));
+    EXPECT_EQ(v.exitCode(), 0) << (v.readAllStandardOutput() + v.readAllStandardError()).toStdString();
+}
+
+// The documents a Debian package must carry: the machine-readable copyright naming the licence,
+// the changelog of this version, compressed, and the reason for what lintian is told to accept.
+TEST_F(InstallTest, HoldsTheCopyrightChangelogAndLintianOverrides) {
+    const QString copyright = QString::fromUtf8(readAll(installed(QStringLiteral("share/doc/recordkeepers/copyright"))));
+    EXPECT_TRUE(copyright.startsWith(QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    EXPECT_TRUE(copyright.contains(QStringLiteral("\nFiles: *\n")));
+    EXPECT_TRUE(copyright.contains(QStringLiteral("\nLicense: GPL-3.0-or-later\n")));
+    EXPECT_TRUE(copyright.contains(QStringLiteral("/usr/share/common-licenses/GPL-3")));
+    const QString changelog = QString::fromUtf8(gunzip(installed(QStringLiteral("share/doc/recordkeepers/changelog.gz"))));
+    EXPECT_TRUE(changelog.startsWith(QStringLiteral("recordkeepers (%1) ").arg(QStringLiteral(RECORDKEEPERS_VERSION)))) << changelog.toStdString();
+    const QString overrides = QString::fromUtf8(readAll(installed(QStringLiteral("share/lintian/overrides/recordkeepers"))));
+    EXPECT_TRUE(overrides.contains(QStringLiteral("recordkeepers: national-encoding [usr/share/recordkeepers/*/*.csv]")));
+    EXPECT_TRUE(overrides.startsWith(QStringLiteral("# "))) << "an override says why";
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/sqdb-backup"))).isExecutable());
 }
 
 }  // namespace

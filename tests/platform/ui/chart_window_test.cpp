@@ -1,7 +1,8 @@
 // The chart window: the texts a point shows, the ticks of its axes, the span its keys move, the
 // CSV lines of its points, a PNG and the CSV beside it saved into a folder it makes private,
-// printing to a PDF file, Esc closing the window with the focus back in the form, and a chart of
-// one day.
+// printing to a PDF file and Qt's print dialog in Japanese, Esc closing the window with the focus
+// back in the form, and a chart of one day.
+#include "platform/ui/application.h"
 #include "platform/ui/chart_window.h"
 #include "platform/sys/textfile.h"
 #include "platform/ui/chart_ticks.h"
@@ -11,10 +12,15 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_helpers.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -301,6 +307,37 @@ TEST_F(ChartWindowTest, KeysMoveTheSpanAndCtrlSWritesItsPointsBesideThePicture) 
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(csv).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Ctrl+P opens Qt's own print dialog; with Qt's Japanese translation loaded as the programs load
+// it, its buttons are Japanese although the locale of the tests is C.UTF-8.
+TEST_F(ChartWindowTest, CtrlPOpensThePrintDialogInJapanese) {
+    const ui::QtJapanese japanese;
+    if (!japanese.loaded()) GTEST_SKIP() << "Qt's Japanese translation (qt6-translations-l10n) is not installed";
+    ui::ChartWindow::open(form, linePlan(), QString());
+    ASSERT_TRUE(testsupport::waitForChartWindow());
+    QStringList buttons;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || seen) return;
+        seen = true;
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(dialog))  // "印刷(&P)" reads 印刷, "&Print" Print
+                buttons << b->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
+        dialog->reject();
+    });
+    poll.start();
+    ASSERT_TRUE(testsupport::typeKey(Qt::Key_P, Qt::ControlModifier));
+    poll.stop();
+    ASSERT_TRUE(seen) << "no print dialog opened";
+    for (const char* text : {"印刷", "キャンセル", "プロパティ"})
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text << " among " << buttons.join(QLatin1Char('|')).toStdString();
+    for (const char* text : {"Print", "Cancel", "Properties"})
+        EXPECT_FALSE(buttons.contains(QString::fromLatin1(text))) << buttons.join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(ui::ChartWindow::current(), nullptr) << "the chart stays open after the dialog is cancelled";
 }
 
 TEST_F(ChartWindowTest, EscClosesAndTheFocusGoesBack) {
