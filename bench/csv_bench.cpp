@@ -1,7 +1,8 @@
 // csv_bench [ROWS]: writes and reads a weather table of ROWS rows (100,000 by default) through the
 // CSV transfer, and in the same run has the sqlite3 shell do the same work on the same database:
-// a CSV .output of the table and an .import of the same file; then the read again with its undo
-// step recorded, as a program window records it, against the read without. Prints the best of
+// a CSV .output of the table and an .import of the same file; then the read over a table whose
+// every row differs, with its undo step recorded as a program window records it, against the
+// same read without. Prints the best of
 // three runs.
 #include "bench/best_time.h"
 #include "framework/csv_transfer.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -76,13 +78,25 @@ int main(int argc, char** argv) {
     const double ourRead = bench::best([&] {
         stored = transfer.readTable(QStringLiteral("ATNKI"), QStringLiteral("weather.csv")).stored;
     });
+    // A read that replaces every row with different values: each run first changes the table's
+    // memos (not timed), so the read has 100% of the rows to record. Without and with the undo
+    // step, in turn.
+    auto changedRead = [&] {
+        double t = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            dm.csq.execute(QStringLiteral("update ATNKI set TYO = 'x' || CNT"));
+            t = std::min(t, bench::best(1, [&] {
+                stored = transfer.readTable(QStringLiteral("ATNKI"), QStringLiteral("weather.csv")).stored;
+            }));
+        }
+        return t;
+    };
+    const double plainRead = changedRead();
     double recordedRead = 0;
     qint64 stepBytes = 0;
     {
         framework::UndoStore steps(dm.csq, QStringLiteral("bench"));
-        recordedRead = bench::best([&] {
-            stored = transfer.readTable(QStringLiteral("ATNKI"), QStringLiteral("weather.csv")).stored;
-        });
+        recordedRead = changedRead();
         db::Statement size = dm.csq.prepare(QStringLiteral("select max(SIZE) from SQDB_UNDO"));
         if (size.next()) stepBytes = size.integer(0);
         size.next();
@@ -93,8 +107,8 @@ int main(int argc, char** argv) {
                  "rows: %d (stored on read: %d)\n"
                  "write: ours %.0f ms, sqlite3 .output %.0f ms, ratio %.2f (target <= 0.6)\n"
                  "read:  ours %.0f ms, sqlite3 .import %.0f ms, ratio %.2f (target <= 1.0)\n"
-                 "read with its undo step (%lld bytes): %.0f ms, ratio to the read without %.2f (target <= 1.2)\n",
+                 "read over changed rows: %.0f ms; with its undo step (%lld bytes) %.0f ms, ratio %.2f (target <= 1.2)\n",
                  rows, stored, ourWrite, shellWrite, ourWrite / shellWrite, ourRead, shellRead, ourRead / shellRead,
-                 static_cast<long long>(stepBytes), recordedRead, recordedRead / ourRead);
+                 plainRead, static_cast<long long>(stepBytes), recordedRead, recordedRead / plainRead);
     return 0;
 }

@@ -19,6 +19,9 @@ namespace db {
 
 namespace {
 
+// From this many touched rows of one table on, the rows are read in one pass over the table.
+constexpr std::size_t kScanFrom = 2000;
+
 // Encoded values: a tag byte, then 8 bytes of an integer or real, or a 4-byte length and the
 // bytes of a text or blob. A row's contents are its values in column order.
 enum Tag : char { kNull = 0, kInteger = 1, kReal = 2, kText = 3, kBlob = 4 };
@@ -167,7 +170,9 @@ void runToEnd(Connection& c, sqlite3_stmt* stmt, const QString& sql) {
 class RowReader {
 public:
     RowReader(Connection& c, const QString& table)
-        : c_(c), sql_(QStringLiteral("SELECT * FROM main.%1 WHERE rowid = ?").arg(detail::quoteIdentifier(table))),
+        : c_(c),
+          table_(detail::quoteIdentifier(table)),
+          sql_(QStringLiteral("SELECT * FROM main.%1 WHERE rowid = ?").arg(table_)),
           stmt_(detail::prepareOne(c.requireUsable(sql_), sql_)) {}
     // The contents of the row, or none when there is no such row.
     std::optional<QByteArray> read(std::int64_t rowid) {
@@ -184,6 +189,26 @@ public:
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) c_.raise(rc, detail::errorMessage(c_.handle(), rc), sql_);
         return image;
     }
+    // The contents of every row of the table whose rowid wanted holds, read in one pass.
+    template <typename Wanted>
+    std::unordered_map<std::int64_t, std::optional<QByteArray>> readAll(const Wanted& wanted) {
+        const QString sql = QStringLiteral("SELECT rowid, * FROM main.%1").arg(table_);
+        StatementHandle all = detail::prepareOne(c_.requireUsable(sql), sql);
+        sqlite3_stmt* s = all.get();
+        std::unordered_map<std::int64_t, std::optional<QByteArray>> rows;
+        rows.reserve(wanted.size());
+        const int n = sqlite3_column_count(s);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const std::int64_t rowid = sqlite3_column_int64(s, 0);
+            if (!wanted.count(rowid)) continue;
+            QByteArray image;
+            for (int i = 1; i < n; ++i) encodeValue(image, sqlite3_column_value(s, i));
+            rows.emplace(rowid, std::move(image));
+        }
+        if (rc != SQLITE_DONE) c_.raise(rc, detail::errorMessage(c_.handle(), rc), sql);
+        return rows;
+    }
     // The table's columns in order.
     QStringList columns() const {
         QStringList names;
@@ -194,6 +219,7 @@ public:
 
 private:
     Connection& c_;
+    QString table_;
     QString sql_;
     StatementHandle stmt_;
 };
@@ -224,6 +250,11 @@ QStringList Changeset::tableNames() const {
 
 QByteArray Changeset::serialize() const {
     QByteArray out;
+    qsizetype size = 8;
+    for (const TableChange& t : tables_)
+        for (const RowChange& row : t.rows)
+            size += 17 + (row.before ? row.before->size() : 0) + (row.after ? row.after->size() : 0);
+    out.reserve(size + 1024);
     out.append("CHG1", 4);
     put32(out, static_cast<std::uint32_t>(tables_.size()));
     for (const TableChange& t : tables_) {
@@ -399,9 +430,20 @@ Changeset ChangeRecorder::changes() {
         change.table = QString::fromUtf8(t->name.c_str());
         RowReader reader(c_, change.table);
         change.columns = reader.columns();
-        for (std::int64_t rowid : t->order) {
-            RowChange row{rowid, t->before.at(rowid), reader.read(rowid)};
-            if (row.before != row.after) change.rows.push_back(std::move(row));
+        auto keep = [&](std::int64_t rowid, std::optional<QByteArray> after) {
+            std::optional<QByteArray>& before = t->before.at(rowid);
+            if (before != after) change.rows.push_back(RowChange{rowid, std::move(before), std::move(after)});
+        };
+        if (t->order.size() < kScanFrom) {
+            for (std::int64_t rowid : t->order) keep(rowid, reader.read(rowid));
+        } else {
+            // Most of a long table touched (a CSV read): one pass over it costs less than a look-up
+            // a row; the rows found are put back in the order first touched.
+            std::unordered_map<std::int64_t, std::optional<QByteArray>> now = reader.readAll(t->before);
+            for (std::int64_t rowid : t->order) {
+                auto found = now.find(rowid);
+                keep(rowid, found == now.end() ? std::nullopt : std::move(found->second));
+            }
         }
         if (!change.rows.empty()) tables.push_back(std::move(change));
     }

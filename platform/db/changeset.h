@@ -90,7 +90,7 @@ public:
     ChangeRecorder& operator=(const ChangeRecorder&) = delete;
 
     // The net change since the recorder was made, reading each touched row as it is now; raises
-    // DatabaseError when a row cannot be read.
+    // DatabaseError when a row cannot be read. Called once: the recorder gives its log away.
     Changeset changes();
 
     struct Log;  // what the hook keeps: the contents before, by table and rowid

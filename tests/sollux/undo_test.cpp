@@ -95,7 +95,7 @@ TEST_F(SolluxUndoTest, StepsOutliveARestartAndAChangedRowRefusesTheUndo) {
     const QStringList before = rows(kWeather);
     press(Qt::Key_Down);
     press(Qt::Key_R, Qt::AltModifier);
-    restartWith(QString());
+    restartWith(QStringLiteral("select 1"));
     EXPECT_EQ(undo(), QStringLiteral("「天気 2022/10/07 の登録」を元に戻しますか?"));
     EXPECT_EQ(rows(kWeather), before);
 
@@ -104,8 +104,8 @@ TEST_F(SolluxUndoTest, StepsOutliveARestartAndAChangedRowRefusesTheUndo) {
     const QStringList changed = rows(kWeather);
     undo();
     EXPECT_EQ(rows(kWeather), changed);
-    EXPECT_EQ(dialogs.errors.value(0).section(QLatin1Char('\n'), 0, 0),
-              QStringLiteral("「天気 2022/10/07 の登録」を元に戻せません: 天気記録 の 番号 2 の行が、そのあとで変更されています"));
+    EXPECT_EQ(dialogs.errors, QStringList{"「天気 2022/10/07 の登録」を元に戻せません: 天気記録 の 番号 2 の行が、"
+                                          "そのあとで変更されています。何も変更していません。一覧で今の内容を確かめてください"});
 }
 
 TEST_F(SolluxUndoTest, TheButtonBesideCloseUndoesAndSaysWhenNothingIsLeft) {
