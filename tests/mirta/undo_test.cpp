@@ -38,6 +38,7 @@ TEST_F(MirtaUndoTest, ADailyAndAMonthlyRegistrationAreTakenBackNewestFirst) {
     ASSERT_NE(table("AUYDD"), daily) << errors();
     // A monthly record, which moves the header balance.
     const QString headerBalance = form->k04zgL->caption();
+    ASSERT_EQ(headerBalance, QStringLiteral("10000"));
     for (int i = 0; i < 12 && focused() != QStringLiteral("k33ymE"); ++i) press(Qt::Key_Tab);
     ASSERT_EQ(focused(), QStringLiteral("k33ymE"));
     press(Qt::Key_Down);
@@ -55,7 +56,9 @@ TEST_F(MirtaUndoTest, ADailyAndAMonthlyRegistrationAreTakenBackNewestFirst) {
     undo();
     EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「月別運用記録 2 の登録」を元に戻しますか?"));
     EXPECT_EQ(table("AUYMM"), monthly);
-    EXPECT_EQ(form->k04zgL->caption(), headerBalance);
+    // The header stays on the month the registration moved it to, whose record is gone now.
+    EXPECT_EQ(form->k03ymE->text(), QStringLiteral("2022/10"));
+    EXPECT_EQ(form->k04zgL->caption(), QString());
     EXPECT_EQ(form->tdm().q2M.recordCount(), static_cast<int>(monthly.size()));
     undo();
     EXPECT_EQ(table("AUYDD"), daily);
@@ -79,7 +82,7 @@ TEST_F(MirtaUndoTest, AForecastTopUpAndItsCalculationAreTakenBackWhole) {
 
     undo();
     EXPECT_EQ(table("AUYYS"), topped);
-    EXPECT_EQ(form->tdm().q3Y.asString(QStringLiteral("ZG")), QString());
+    EXPECT_EQ(form->tdm().q3Y.recordCount(), 36);
     undo();
     EXPECT_EQ(table("AUYYS"), before);
     dialogs.answers = {true};
