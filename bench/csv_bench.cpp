@@ -1,15 +1,20 @@
 // csv_bench [ROWS]: writes and reads a weather table of ROWS rows (100,000 by default) through the
 // CSV transfer, and in the same run has the sqlite3 shell do the same work on the same database:
-// a CSV .output of the table and an .import of the same file. Prints the best of three runs.
+// a CSV .output of the table and an .import of the same file; then the read over a table whose
+// every row differs, with its undo step recorded as a program window records it, against the
+// same read without. Prints the best of
+// three runs.
 #include "bench/best_time.h"
 #include "framework/csv_transfer.h"
 #include "framework/headless_form.h"
+#include "framework/undo_store.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -73,12 +78,37 @@ int main(int argc, char** argv) {
     const double ourRead = bench::best([&] {
         stored = transfer.readTable(QStringLiteral("ATNKI"), QStringLiteral("weather.csv")).stored;
     });
+    // A read that replaces every row with different values: each run first changes the table's
+    // memos (not timed), so the read has 100% of the rows to record. Without and with the undo
+    // step, in turn.
+    auto changedRead = [&] {
+        double t = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            dm.csq.execute(QStringLiteral("update ATNKI set TYO = 'x' || CNT"));
+            t = std::min(t, bench::best(1, [&] {
+                stored = transfer.readTable(QStringLiteral("ATNKI"), QStringLiteral("weather.csv")).stored;
+            }));
+        }
+        return t;
+    };
+    const double plainRead = changedRead();
+    double recordedRead = 0;
+    qint64 stepBytes = 0;
+    {
+        framework::UndoStore steps(dm.csq, QStringLiteral("bench"));
+        recordedRead = changedRead();
+        db::Statement size = dm.csq.prepare(QStringLiteral("select max(SIZE) from SQDB_UNDO"));
+        if (size.next()) stepBytes = size.integer(0);
+        size.next();
+    }
     std::fclose(stdout);
 
     std::fprintf(stderr,
                  "rows: %d (stored on read: %d)\n"
                  "write: ours %.0f ms, sqlite3 .output %.0f ms, ratio %.2f (target <= 0.6)\n"
-                 "read:  ours %.0f ms, sqlite3 .import %.0f ms, ratio %.2f (target <= 1.0)\n",
-                 rows, stored, ourWrite, shellWrite, ourWrite / shellWrite, ourRead, shellRead, ourRead / shellRead);
+                 "read:  ours %.0f ms, sqlite3 .import %.0f ms, ratio %.2f (target <= 1.0)\n"
+                 "read over changed rows: %.0f ms; with its undo step (%lld bytes) %.0f ms, ratio %.2f (target <= 1.2)\n",
+                 rows, stored, ourWrite, shellWrite, ourWrite / shellWrite, ourRead, shellRead, ourRead / shellRead,
+                 plainRead, static_cast<long long>(stepBytes), recordedRead, recordedRead / plainRead);
     return 0;
 }

@@ -2,11 +2,13 @@
 // pressed on the 天気 tab's filled panel until the weather grid is reloaded, on an ATNKI of ROWS
 // rows, the program started on the filled table; and, in the same run, the same statements issued
 // directly through the SQLite C API (next number and insert in one transaction, the count and the
-// last screen of the table read back). Prints the median and the best of the runs of each.
+// last screen of the table read back); then the same registrations with no undo step recorded.
+// Prints the median and the best of the runs of each.
 // Without ROWS, runs 100,000 and 1,000,000 rows, each in a process of its own.
 #include "sollux/sollux_form.h"
 #include "bench/measure.h"
 #include "bench/program_run.h"
+#include "framework/undo_store.h"
 
 #include <QApplication>
 #include <QTest>
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
         std::printf("Sollux weather registration: ATNKI of %d rows, %d runs\n", kRows, kRuns);
 
         // The date field proposes the day after the last record; the rest of the panel is typed.
-        const std::vector<double> ours = bench::times(kRuns, [&](int i) {
+        auto registration = [&](int i) {
             form.b14onE->setText(QStringLiteral("21.5"));
             form.b15siE->setText(QStringLiteral("60"));
             form.b16LonE->setText(QStringLiteral("15"));
@@ -67,7 +69,9 @@ int main(int argc, char** argv) {
             form.b20ytenE->setText(QStringLiteral("雨"));
             form.b21tyoE->setText(QStringLiteral("ﾒﾓ%1").arg(i));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
-        });
+        };
+        // The window records each registration's undo step, as started.
+        const std::vector<double> ours = bench::times(kRuns, registration);
         db::Query& q = form.tdm().q1;
         if (q.recordCount() != kRows + kRuns || q.recNo() != q.recordCount() - 1 ||
             q.asString(QStringLiteral("TYO")) != QStringLiteral("ﾒﾓ%1").arg(kRuns - 1) ||
@@ -75,11 +79,22 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the registrations did not all reach the grid\n");
             return 1;
         }
+        // The same registrations with no undo step recorded.
+        run.dm->undo.reset();
+        const std::vector<double> unrecorded = bench::times(kRuns, registration);
+        if (q.recordCount() != kRows + 2 * kRuns) {
+            std::fprintf(stderr, "the registrations without undo steps did not all reach the grid\n");
+            return 1;
+        }
         std::vector<double> theirs;
         bench::directly(run, [&](sqlite3* db) { theirs = bench::times(kRuns, [&](int i) { direct(db, i); }); });
 
         bench::compare("registration through the window (Alt+R)", ours, "the same statements through the C API", theirs,
                        kRows <= 100000 ? 50 : 0);
+        bench::report("the same registration without its undo step", unrecorded);
+        const double stepRatio = bench::median(ours) / bench::median(unrecorded);
+        std::printf("  ratio of medians with and without the undo step %.2f (target <= 1.10)%s\n", stepRatio,
+                    stepRatio <= 1.10 ? "" : "  MISSED");
         return 0;
     });
 }

@@ -106,6 +106,8 @@ protected:
     QString startupMarkerText() const override;
     QString startupMarkerDesign() const override;
     void startupSteps() override;
+    // The account list and the balance summary, which no reloadGrid loads, after an undo.
+    void reloadHeaders(const QStringList& tables) override;
 
 private:
     static framework::ProgramTraits programTraits(TBolkF* self);

@@ -141,6 +141,19 @@ void TBolkF::reopenList(const QString& kid, int row) {
     q.setRecNo(std::clamp(row, 0, q.recordCount() - 1));
 }
 
+void TBolkF::reloadHeaders(const QStringList& tables) {
+    if (tables.contains(QStringLiteral("AKZLST"), Qt::CaseInsensitive) && tdm().qkl.active()) {
+        const QString keptTail = swh;
+        reopenList(QString(), tdm().qkl.recNo());
+        swh = keptTail;
+    }
+    if (tables.contains(QStringLiteral("LKSZ"), Qt::CaseInsensitive) && tdm().qzs.active()) {
+        const int row = tdm().qzs.recNo();
+        openSummary();
+        if (row >= 0 && tdm().qzs.recordCount() > 0) tdm().qzs.setRecNo(std::min(row, tdm().qzs.recordCount() - 1));
+    }
+}
+
 void TBolkF::openNewRow() {
     db::Query& q = tdm().qkl;
     const QString kid = nextRecordNumber(QStringLiteral("select Max(KID) as KID from AKZLST"));
@@ -284,11 +297,14 @@ void TBolkF::wireListTab() {
             QString where;
             for (int f = 0; f < q.fieldCount(); ++f)
                 where += QStringLiteral("%1%2 is :p%3").arg(f ? QStringLiteral(" and ") : QString(), q.column(f).name).arg(f);
-            db::Statement del = dm().csq.prepare(
-                QStringLiteral("delete from AKZLST where rowid = (select rowid from AKZLST where %1 limit 1)").arg(where));
-            for (int f = 0; f < q.fieldCount(); ++f)
-                del.bind(f + 1, q.isNullAt(row, f) ? db::Value::null() : db::Value::of(q.valueAt(row, f)));
-            del.execute();
+            describeStep(QStringLiteral("口座 %1 の削除").arg(q.valueAt(row, q.fieldIndex(QStringLiteral("KID")))));
+            inWriteTransaction([&] {
+                db::Statement del = dm().csq.prepare(
+                    QStringLiteral("delete from AKZLST where rowid = (select rowid from AKZLST where %1 limit 1)").arg(where));
+                for (int f = 0; f < q.fieldCount(); ++f)
+                    del.bind(f + 1, q.isNullAt(row, f) ? db::Value::null() : db::Value::of(q.valueAt(row, f)));
+                del.execute();
+            });
             // The cursor stays where the deleted account stood: on the next one, or the last.
             reopenList(QString(), row);
             followAccountList();
@@ -319,6 +335,7 @@ void TBolkF::buildWindow() {
     BitBtn1->setAnchorRight();
     BitBtn1->setTabStop(false);
     BitBtn1->onClick = [this] { form_.close(); };
+    addUndoControls(a0P->widget(), 902 - 2 * (130 + 8), 7, 130, 30);
 
     pc = make<ui::PageControl>(client, QStringLiteral("pc"));
     pc->setAlign(ui::Align::Client);

@@ -268,6 +268,7 @@ void CsvTransfer::write(const CsvTable& t) {
 }
 
 CsvReadResult CsvTransfer::readTable(const QString& table, const QString& path) {
+    readFile_ = QFileInfo(path).fileName();
     return store(table, sys::TextReader(sys::toPath(path)), nullptr);
 }
 
@@ -330,6 +331,7 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
     // accepted, leaves the table as it was.
     if (result.stored == 0) return result;
     if (!result.skipped.isEmpty() && accept && !accept(result)) return result;
+    form_.describeStep(QStringLiteral("%1 の読込 (%2 行)").arg(readFile_).arg(result.stored));
     batch.commit();
     result.done = true;
     return result;
@@ -358,6 +360,7 @@ void CsvTransfer::read(const CsvTable& t) {
         std::optional<ui::BusyCursor> busy(std::in_place);
         // Refused lines are listed before anything is committed; いいえ, the button Enter presses,
         // keeps the table.
+        readFile_ = t.file;
         lastRead_ = store(t.table, *file, [&busy](const CsvReadResult& r) {
             busy.reset();
             return ui::dialogs().question(

@@ -95,6 +95,7 @@ private:
     CsvProgram program_;
     CsvReadResult lastRead_;
     CsvWriteResult lastWrite_;
+    QString readFile_;  // the file name store() reads, for the words of its undo step
 };
 
 // Splits one line into n values: the first n-1 at the first commas in turn (empty when no comma

@@ -1,6 +1,8 @@
 // The base of the programs' data modules: the one connection and the framework's own queries.
 #include "framework/data_module.h"
 
+#include "framework/undo_store.h"
+
 namespace framework {
 
 DataModule::DataModule(bool withLookupQuery) : qw(csq), qst(csq) {
@@ -8,6 +10,7 @@ DataModule::DataModule(bool withLookupQuery) : qw(csq), qst(csq) {
 }
 
 DataModule::~DataModule() {
+    undo.reset();
     qst.close();
     qw.close();
     if (qq) qq->close();

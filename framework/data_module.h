@@ -7,6 +7,8 @@
 
 namespace framework {
 
+class UndoStore;
+
 class DataModule {
 public:
     // withLookupQuery: the program looks tables up in its own query qq instead of qw.
@@ -19,6 +21,8 @@ public:
     db::Query qw;        // work query: existence checks, counts, highest keys, CSV export
     db::Query qst;       // column query: the current table's catalog rows in order
     std::unique_ptr<db::Query> qq;  // the table lookup query of programs that have one
+    // The undo steps of the program's window, once it has started; goes before the connection.
+    std::unique_ptr<UndoStore> undo;
 
     // The query that runs the catalog table lookup: qq when the program has it, else qw.
     db::Query& lookupQuery() { return qq ? *qq : qw; }

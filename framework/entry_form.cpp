@@ -198,6 +198,7 @@ void EntryForm::reloadGrid(db::Query& q, const QString& table, const QString& p0
 void EntryForm::reloadGrid(db::Query& q, const QString& table, const QStringList& params) {
     // An edit still held in a grid over q is stored first; a refused one stops the reload here.
     q.post();
+    gridLoads_[&q] = GridLoad{table, swh, params};
     ui::BusyCursor busy;
     stnm = table;
     ucSql(1);

@@ -7,12 +7,14 @@
 #include "framework/user_data.h"
 #include "platform/ui/chart_window.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/shortcut.h"
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -66,6 +68,15 @@ protected:
     // the chart key beside the field's own hint. Call after the fields are wired.
     void markChartFields(std::initializer_list<ui::Edit*> fields);
     void setPageControl(ui::PageControl* p) { pageControl_ = p; }
+    // The button 元に戻す(Z) on the bottom bar at the given place (beside 閉じる), whose access key
+    // Alt+Z undoes the newest step, and the window's key Alt+Shift+Z that redoes the step undone
+    // last; the bar is below the tabs, so both work in every tab.
+    ui::Button* addUndoControls(QWidget* bar, int left, int top, int width, int height);
+    // Loads again every grid loaded by reloadGrid over one of tables, with its last tail and
+    // values, its cursor kept on the same row number; then the program's reloadHeaders.
+    void reloadTables(const QStringList& tables) override;
+    // Shows again what the program reads from tables besides its grids (balances, totals).
+    virtual void reloadHeaders(const QStringList& tables);
     void showHint(const QString& hint);
 
     // Shared field conventions: yellow and the hint on entering, back and hint cleared on leaving.
@@ -176,6 +187,15 @@ private:
     ui::Label* chartKeyL_ = nullptr;  // the chart key's mention on the hint line
     bool chartKeyOn_ = false;
     ui::PageControl* pageControl_ = nullptr;
+    std::vector<std::unique_ptr<ui::Shortcut>> shortcuts_;
+    // How each grid query was last loaded by reloadGrid: its table, tail and values, so that an
+    // undo can load it again as the user last saw it.
+    struct GridLoad {
+        QString table;
+        QString tail;
+        QStringList params;
+    };
+    std::map<db::Query*, GridLoad> gridLoads_;
 };
 
 // The main block of a program: reads its command line (--help and --version answer on the

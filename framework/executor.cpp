@@ -13,7 +13,11 @@ void RecordForm::uexSql() {
     static const QString point = QStringLiteral("uexsql");
     ui::BusyCursor busy;
     try {
-        if (batched) c.savepoint(point);
+        // A statement alone is a transaction of its own, so that its undo step is recorded in it.
+        if (batched)
+            c.savepoint(point);
+        else
+            c.beginTransaction();
         {
             // Exactly one statement: text after it is refused, never run.
             db::Statement statement = c.prepare(sqw);

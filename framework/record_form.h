@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+namespace db {
+class Changeset;
+}
+
 namespace framework {
 
 class StartupBackup;
@@ -133,6 +137,14 @@ public:
     // still free when work stores it. Raises work's failure after rolling everything back; a
     // database held by another program past the busy timeout fails before work runs.
     void inWriteTransaction(const std::function<void()>& work);
+    // What the action about to be committed did, in words ("口座 3 の削除"): the text of its undo
+    // step and of the question that takes it back.
+    void describeStep(const QString& text);
+    // Asks 「<step>」を元に戻しますか? (いいえ preset) about the program's newest step and takes it
+    // back whole, then reloads what shows its tables; redo: 「<step>」をやり直しますか? about the
+    // step undone last. Says so when there is none; raises sys::Error, changing nothing, when a row
+    // the step touched has changed since.
+    void undoLast(bool redo);
     // Catalog operations (modes below).
     void uqTst(int id);
     // Opens SQDB.DB in the current directory and makes sure of the program's tables.
@@ -194,6 +206,9 @@ protected:
     virtual QString startupMarkerDesign() const = 0;
     // The program's set-up steps, the first tab and the first field.
     virtual void startupSteps() = 0;
+    // Reloads every grid and header that shows one of tables (after an undo or redo); the panel
+    // being typed stays as it is.
+    virtual void reloadTables(const QStringList& tables);
 
 private:
     QHash<QString, QString> columnCaptions_;  // by upper-case "TABLE.COLUMN"
@@ -218,6 +233,12 @@ private:
     bool catalogTablesMissing() const;
     // Schedules the start-up backup of the open database, once per form.
     void backUpLater();
+    // Starts recording the window's actions as undo steps, once per data module.
+    void recordSteps();
+    // The catalog's name of table (its TYO), or table itself when the catalog has none.
+    QString tableCaption(const QString& table);
+    // The words of a step nobody described: "天気記録 3 の登録", "口座一覧 の変更 (2 行)".
+    QString stepText(const db::Changeset& changes);
 
     ProgramTraits traits_;
     DataModule* dm_ = nullptr;

@@ -55,6 +55,7 @@ void RecordForm::FormActivate() {
         uqCdb();
         startStage_ = StartStage::FirstDisplay;
         startupSteps();
+        recordSteps();
         startFailed_ = false;
         backUpLater();
     } catch (const sys::Reported&) {

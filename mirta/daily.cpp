@@ -99,6 +99,12 @@ void TMirtaF::recordBalance() {
     k04zgL->setCaption(m.locate(QStringLiteral("MM"), k03ymE->text()) ? m.asString(QStringLiteral("ZG")) : QString());
 }
 
+void TMirtaF::reloadHeaders(const QStringList& tables) {
+    if (!tables.contains(QStringLiteral("AUYMM"), Qt::CaseInsensitive) || accountPending()) return;
+    recordBalance();
+    forecastBalance();
+}
+
 void TMirtaF::copyHeaderToForecast() {
     // The account goes with the month and balance, so the forecast header never pairs one
     // account with another's balance after it was stepped on its own.

@@ -117,6 +117,7 @@ void TMirtaF::buildWindow() {
     k0BB->setAnchorRight();
     k0BB->setTabStop(false);
     k0BB->onClick = [this] { form_.close(); };
+    addUndoControls(p1->widget(), 902 - 2 * (140 + 4), 4, 140, 36);
 
     pc = make<ui::PageControl>(client, QStringLiteral("pc"));
     pc->setAlign(ui::Align::Client);

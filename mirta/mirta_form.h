@@ -107,6 +107,8 @@ protected:
     QString startupMarkerText() const override;
     QString startupMarkerDesign() const override;
     void startupSteps() override;
+    // The header balances, read from the monthly records, after an undo touched them.
+    void reloadHeaders(const QStringList& tables) override;
 
 private:
     static framework::ProgramTraits programTraits(TMirtaF* self);

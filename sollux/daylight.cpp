@@ -225,6 +225,7 @@ void TSolluxF::uq2(int id) {
     case 2:  // insert the panel as a new row, its changes worked out afresh
         if (!checkRegistrationDate(c25dtE)) return;
         ucdl();
+        describeStep(QStringLiteral("日の出 %1 の登録").arg(c25dtE->text()));
         insertNumbered(c11cntL, QStringLiteral("ATNHD"), [this] { uq2(5); }, [this] { uq2(4); });
         swh = kOrder;
         uq2(1);
@@ -238,6 +239,7 @@ void TSolluxF::uq2(int id) {
         stnm = QStringLiteral("ATNHD");
         swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(c11cntL->caption()));
         ucSql(3);
+        describeStep(QStringLiteral("日の出 %1 の修正").arg(c25dtE->text()));
         storeCorrection(c11cntL->caption());
         swh = kOrder;
         uq2(1);

@@ -94,6 +94,7 @@ void TSolluxF::buildWindow() {
     a01BB->setAnchorRight();
     a01BB->setTabStop(false);
     a01BB->onClick = [this] { form_.close(); };
+    addUndoControls(a0P->widget(), 902 - 2 * (130 + 8), 7, 130, 25);
 
     pc = make<ui::PageControl>(client, QStringLiteral("pc"));
     pc->setAlign(ui::Align::Client);

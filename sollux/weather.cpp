@@ -113,6 +113,7 @@ void TSolluxF::uq1(int id) {
         return;
     case 2:  // insert the panel as a new row
         if (!checkRegistrationDate(b12dtE)) return;
+        describeStep(QStringLiteral("天気 %1 の登録").arg(b12dtE->text()));
         insertNumbered(b11cntL, QStringLiteral("ATNKI"), [this] { uq1(5); }, [this] { uq1(4); });
         swh = kOrder;
         ud1(1);
@@ -124,6 +125,7 @@ void TSolluxF::uq1(int id) {
         stnm = QStringLiteral("ATNKI");
         swh = QStringLiteral(" where CNT = ") + QString::number(sys::toInt(b11cntL->caption()));
         ucSql(3);
+        describeStep(QStringLiteral("天気 %1 の修正").arg(b12dtE->text()));
         storeCorrection(b11cntL->caption());
         swh = kOrder;
         uq1(1);

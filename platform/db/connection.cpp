@@ -86,6 +86,7 @@ void Connection::open() {
 }
 
 void Connection::close() noexcept {
+    endObserved();
     ownsTransaction_ = false;
     lost_ = false;
     if (!handle_) return;
@@ -123,6 +124,21 @@ Statement Connection::prepare(const QString& sql) {
 void Connection::beginTransaction() {
     execute(QStringLiteral("BEGIN IMMEDIATE"));
     ownsTransaction_ = true;
+    if (!observer_) return;
+    observed_ = true;
+    try {
+        observer_->begun(*this);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+// Tells the observer that the transaction it was told of has ended.
+void Connection::endObserved() noexcept {
+    if (!observed_) return;
+    observed_ = false;
+    if (observer_) observer_->ended();
 }
 
 void Connection::commit() {
@@ -134,14 +150,25 @@ void Connection::commit() {
         const TransactionLost error = lostError();
         ownsTransaction_ = false;
         lost_ = false;
+        endObserved();
         throw error;
+    }
+    if (observed_ && observer_ && inTransaction()) {
+        try {
+            observer_->committing(*this);
+        } catch (...) {
+            rollback();
+            throw;
+        }
     }
     if (inTransaction()) execute(statement);
     ownsTransaction_ = false;
+    endObserved();
 }
 
 void Connection::rollback() noexcept {
     if (ownsTransaction_ || inTransaction()) ++rollbacks_;
+    endObserved();
     ownsTransaction_ = false;
     lost_ = false;
     if (inTransaction()) executeQuietly(handle_, QStringLiteral("ROLLBACK"));

@@ -11,6 +11,21 @@ struct sqlite3;
 
 namespace db {
 
+class Connection;
+
+// Told of each transaction begun with Connection::beginTransaction(): the place where what an
+// action changed is recorded in the same transaction.
+class TransactionObserver {
+public:
+    virtual ~TransactionObserver() = default;
+    // The transaction has begun; a failure ends it rolled back.
+    virtual void begun(Connection& c) = 0;
+    // The transaction is about to commit and may still write; a failure rolls it back.
+    virtual void committing(Connection& c) = 0;
+    // The transaction has been committed or rolled back.
+    virtual void ended() noexcept = 0;
+};
+
 // The one connection of a program to its database file (rollback journal, busy timeout of a few
 // seconds). Statements outside a transaction commit on their own. A transaction begun here that
 // the database ends by itself is not followed by statements in autocommit: see TransactionLost.
@@ -49,6 +64,9 @@ public:
     void rollback() noexcept;
     // True while a transaction is open.
     bool inTransaction() const;
+    // The observer of the transactions begun here from now on (none: nullptr); not owned.
+    void setObserver(TransactionObserver* observer) { observer_ = observer; }
+    TransactionObserver* observer() const { return observer_; }
 
     // Marks a savepoint, releases it, or rolls back to it (and releases it).
     void savepoint(const QString& name);
@@ -82,6 +100,10 @@ private:
     QString path_;
     sqlite3* handle_ = nullptr;
     int busyTimeout_ = 5000;
+    void endObserved() noexcept;
+
+    TransactionObserver* observer_ = nullptr;
+    bool observed_ = false;         // the observer was told of the open transaction
     bool ownsTransaction_ = false;  // beginTransaction() opened one not yet committed or rolled back
     bool lost_ = false;             // ... and the database ended it on its own
     unsigned rollbacks_ = 0;        // writes undone so far

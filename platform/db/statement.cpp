@@ -105,6 +105,13 @@ void Statement::bindText(int index, std::string_view utf8) {
     if (rc != SQLITE_OK) detail::fail(sqlite3_db_handle(stmt_.get()), rc, sql_);
 }
 
+void Statement::bindBlob(int index, const QByteArray& data) {
+    if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("文は片付けられています"), sql_);
+    const int rc = sqlite3_bind_blob64(stmt_.get(), index, data.constData(), static_cast<sqlite3_uint64>(data.size()),
+                                       SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) detail::fail(sqlite3_db_handle(stmt_.get()), rc, sql_);
+}
+
 void Statement::execute() {
     if (!stmt_) throw DatabaseError(SQLITE_MISUSE, QStringLiteral("文は片付けられています"), sql_);
     conn_->requireUsable(sql_);
@@ -164,6 +171,13 @@ void Statement::appendText(int col, std::string& out) const {
     default:
         out += text(col);
     }
+}
+
+std::int64_t Statement::integer(int col) const { return sqlite3_column_int64(stmt_.get(), col); }
+
+QByteArray Statement::blob(int col) const {
+    const void* data = sqlite3_column_blob(stmt_.get(), col);
+    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_.get(), col));
 }
 
 bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_.get(), col) == SQLITE_NULL; }

@@ -5,7 +5,9 @@
 #include "platform/db/statement_handle.h"
 #include "platform/db/value.h"
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,8 @@ public:
     // Binds UTF-8 text at position index without copying it: the bytes must stay as they are
     // until the statement has run; raises DatabaseError.
     void bindText(int index, std::string_view utf8);
+    // Binds the bytes of data as a blob at position index (from 1); raises DatabaseError.
+    void bindBlob(int index, const QByteArray& data);
     // Runs to completion; resets and clears bindings afterwards; raises DatabaseError.
     void execute();
     // Number of parameters.
@@ -42,6 +46,9 @@ public:
     std::string_view text(int col) const;
     // Appends the same text to out; integers are rendered here rather than converted by SQLite.
     void appendText(int col, std::string& out) const;
+    // A column of the current row as an integer, and as the bytes of a blob.
+    std::int64_t integer(int col) const;
+    QByteArray blob(int col) const;
     // Whether a column of the current row is NULL.
     bool isNull(int col) const;
 

@@ -122,8 +122,12 @@ void QueryModel::storePending() {
     readBack += QStringLiteral(" FROM %1 WHERE rowid = :row").arg(quoted(p.table));
 
     std::optional<Query> stored;
+    Connection& c = query_->connection();
+    // Finding the row and updating it are one transaction: the edit is one step of the program's
+    // record of changes, and no other program changes the row in between.
+    const bool own = !c.inTransaction();
     try {
-        Connection& c = query_->connection();
+        if (own) c.beginTransaction();
         Statement finder = c.prepare(find);
         for (std::size_t f = 0; f < p.names.size(); ++f)
             finder.bind(static_cast<int>(f) + 1,
@@ -141,12 +145,14 @@ void QueryModel::storePending() {
         for (const Value& v : newValues) updater.bind(at++, v);
         updater.bind(at, Value::of(rowid));
         updater.execute();
+        if (own) c.commit();
         // The grid shows what the table now holds, as the query would read it.
         stored.emplace(c);
         stored->setSql(readBack);
         stored->bindValue(QStringLiteral(":row"), Value::of(rowid));
         stored->open();
     } catch (...) {
+        if (own) c.rollback();
         showRow();
         throw;
     }

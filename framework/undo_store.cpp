@@ -1,0 +1,152 @@
+// The undo steps table: a step written in the committing transaction of its action, the limits
+// applied oldest first, and a step taken back or done again in a transaction of its own.
+#include "framework/undo_store.h"
+
+#include "platform/sys/errors.h"
+
+namespace framework {
+
+const QString UndoStore::kTable = QStringLiteral("SQDB_UNDO");
+
+namespace {
+
+// SEQ orders the steps; UNDONE is 1 for a step taken back (and so ready to be redone); SIZE is
+// the length of DATA, the changeset, which comes last so the others read without it.
+const QString kCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS SQDB_UNDO (SEQ INTEGER PRIMARY KEY, PROG TEXT NOT NULL, TXT TEXT NOT NULL, "
+    "TBLS TEXT NOT NULL, UNDONE INTEGER NOT NULL, SIZE INTEGER NOT NULL, DATA BLOB NOT NULL)");
+
+// Tables whose rows are no step of anyone's: the catalog and the steps themselves.
+const QStringList kIgnored = {QStringLiteral("AAATBN"), QStringLiteral("AAATST"), UndoStore::kTable};
+
+}  // namespace
+
+UndoStore::UndoStore(db::Connection& c, QString program) : c_(c), program_(std::move(program)) {
+    c_.setObserver(this);
+}
+
+UndoStore::~UndoStore() {
+    if (c_.observer() == this) c_.setObserver(nullptr);
+}
+
+void UndoStore::setLimits(int maxSteps, qint64 maxBytes) {
+    maxSteps_ = maxSteps;
+    maxBytes_ = maxBytes;
+}
+
+void UndoStore::begun(db::Connection& c) {
+    if (!applying_) recorder_ = std::make_unique<db::ChangeRecorder>(c, kIgnored);
+}
+
+void UndoStore::committing(db::Connection&) {
+    if (!recorder_) return;
+    const db::Changeset changes = recorder_->changes();
+    recorder_.reset();
+    if (!changes.empty()) store(changes);
+}
+
+void UndoStore::ended() noexcept {
+    recorder_.reset();
+    text_.clear();
+}
+
+void UndoStore::store(const db::Changeset& changes) {
+    const QByteArray data = changes.serialize();
+    const QStringList tables = changes.tableNames();
+    QString text = text_;
+    if (text.isEmpty() && defaultText) text = defaultText(changes);
+    c_.execute(kCreate);
+    // A new action ends what could be redone.
+    db::Statement dropUndone = c_.prepare(QStringLiteral("DELETE FROM SQDB_UNDO WHERE PROG = ? AND UNDONE = 1"));
+    dropUndone.bind(1, db::Value::of(program_));
+    dropUndone.execute();
+    db::Statement insert = c_.prepare(
+        QStringLiteral("INSERT INTO SQDB_UNDO (PROG, TXT, TBLS, UNDONE, SIZE, DATA) VALUES (?, ?, ?, 0, ?, ?)"));
+    insert.bind(1, db::Value::of(program_));
+    insert.bind(2, db::Value::of(text));
+    insert.bind(3, db::Value::of(tables.join(QLatin1Char(','))));
+    insert.bind(4, db::Value::of(static_cast<std::int64_t>(data.size())));
+    insert.bindBlob(5, data);
+    insert.execute();
+
+    // The oldest steps go first, until both limits hold.
+    qint64 cut = 0;
+    {
+        db::Statement sizes =
+            c_.prepare(QStringLiteral("SELECT SEQ, SIZE FROM SQDB_UNDO WHERE PROG = ? ORDER BY SEQ DESC"));
+        sizes.bind(1, db::Value::of(program_));
+        qint64 count = 0, bytes = 0;
+        while (sizes.next()) {
+            ++count;
+            bytes += sizes.integer(1);
+            if (count > maxSteps_ || bytes > maxBytes_) {
+                cut = sizes.integer(0);
+                break;
+            }
+        }
+    }
+    if (cut == 0) return;
+    db::Statement drop = c_.prepare(QStringLiteral("DELETE FROM SQDB_UNDO WHERE PROG = ? AND SEQ <= ?"));
+    drop.bind(1, db::Value::of(program_));
+    drop.bind(2, db::Value::of(static_cast<std::int64_t>(cut)));
+    drop.execute();
+}
+
+bool UndoStore::tableExists() {
+    db::Statement q = c_.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.bind(1, db::Value::of(kTable));
+    const bool found = q.next();
+    if (found) q.next();
+    return found;
+}
+
+std::optional<UndoStep> UndoStore::next(bool undone) {
+    if (!tableExists()) return std::nullopt;
+    db::Statement q = c_.prepare(
+        undone ? QStringLiteral("SELECT SEQ, TXT, TBLS FROM SQDB_UNDO WHERE PROG = ? AND UNDONE = 1 ORDER BY SEQ LIMIT 1")
+               : QStringLiteral("SELECT SEQ, TXT, TBLS FROM SQDB_UNDO WHERE PROG = ? AND UNDONE = 0 ORDER BY SEQ DESC LIMIT 1"));
+    q.bind(1, db::Value::of(program_));
+    if (!q.next()) return std::nullopt;
+    auto text = [&](int col) { return QString::fromUtf8(q.text(col).data(), static_cast<qsizetype>(q.text(col).size())); };
+    UndoStep step{text(0).toLongLong(), text(1), text(2).split(QLatin1Char(','), Qt::SkipEmptyParts)};
+    q.next();
+    return step;
+}
+
+std::optional<UndoStep> UndoStore::nextUndo() { return next(false); }
+
+std::optional<UndoStep> UndoStore::nextRedo() { return next(true); }
+
+void UndoStore::undo(const UndoStep& step) { apply(step, true); }
+
+void UndoStore::redo(const UndoStep& step) { apply(step, false); }
+
+void UndoStore::apply(const UndoStep& step, bool undo) {
+    applying_ = true;
+    try {
+        c_.beginTransaction();
+        // Still the step to take: another window of the program may have taken it meanwhile.
+        const std::optional<UndoStep> current = next(!undo);
+        if (!current || current->seq != step.seq)
+            throw sys::Error(QString(), QStringLiteral("「%1」はもう%2").arg(step.text, undo ? QStringLiteral("元に戻されています") : QStringLiteral("やり直されています")),
+                             QStringLiteral("もう一度操作してください"));
+        db::Statement read = c_.prepare(QStringLiteral("SELECT DATA FROM SQDB_UNDO WHERE SEQ = ?"));
+        read.bind(1, db::Value::of(static_cast<std::int64_t>(step.seq)));
+        if (!read.next()) throw sys::Error(QStringLiteral("元に戻す記録が見つかりません"));
+        const db::Changeset changes = db::Changeset::parse(read.blob(0));
+        read.next();
+        (undo ? changes.inverted() : changes).apply(c_);
+        db::Statement mark = c_.prepare(QStringLiteral("UPDATE SQDB_UNDO SET UNDONE = ? WHERE SEQ = ?"));
+        mark.bind(1, db::Value::of(static_cast<std::int64_t>(undo ? 1 : 0)));
+        mark.bind(2, db::Value::of(static_cast<std::int64_t>(step.seq)));
+        mark.execute();
+        c_.commit();
+    } catch (...) {
+        c_.rollback();
+        applying_ = false;
+        throw;
+    }
+    applying_ = false;
+}
+
+}  // namespace framework
