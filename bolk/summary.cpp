@@ -148,6 +148,7 @@ void TBolkF::uq2(int id) {
 void TBolkF::wireSummaryTab() {
     dg2->setColumns({{"SD", ""}, {"KID", ""}, {"KNAM", "口座名"}, {"TDT", "日付"}, {"ZG", "残高"}, {"TYO", "摘要"},
                      {"SDT", ""}});
+    dg2->setColumnFormat(QStringLiteral("ZG"), ui::CellFormat::Money);
     const QString hint = QStringLiteral("↑↓ｷｰで日付が変わります");
     b01dtE->onEnter = [this, hint] {
         fieldEnter(b01dtE, hint);

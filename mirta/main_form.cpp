@@ -1,6 +1,7 @@
 // Mirta's main window: the bottom hint line, the page control and every tab's controls, start-up.
 #include "mirta/mirta_form.h"
 
+#include "framework/csv_transfer.h"
 #include "mirta/traits.h"
 #include "platform/sys/checked.h"
 
@@ -129,9 +130,12 @@ void TMirtaF::buildWindow() {
     buildForecastTab();
     buildAccountTab();
     buildCsvTab();
-    // Balances and totals show whole, up to the 11 characters of -2147483648, in the room the
-    // layout gives them.
-    for (ui::Label* l : {k04zgL, y04zgL, k17zgL, k18usgL, k37zgL}) l->setShrinkToFit(true);
+    // Balances and totals show grouped by thousands and whole, up to the 14 characters of
+    // -2,147,483,648, in the room the layout gives them.
+    for (ui::Label* l : {k04zgL, y04zgL, k17zgL, k18usgL, k37zgL}) {
+        l->setGrouped(true);
+        l->setShrinkToFit(true);
+    }
 }
 
 void TMirtaF::buildRecordTab() {
@@ -349,7 +353,7 @@ void TMirtaF::buildCsvTab() {
         mode += 2;
         top += 50;
     }
-    caption(p, QStringLiteral("ﾃﾞｨﾚｸﾄﾘは Mirta.exe ﾌｧｲﾙのあるﾃﾞｨﾚｸﾄﾘの中のﾃﾞｨﾚｸﾄﾘです"), 8, top + 20);
+    fittedCaption(p, framework::csvFolderSentence(framework::mirtaCsv().folder), 8, top + 20, 894 - 16);
     caption(p, QStringLiteral("読込は既存のﾃﾞｰﾀを消して読込みますので確認の上実行してください"), 8, top + 60);
 }
 

@@ -1,6 +1,8 @@
 // Sollux's main window: the bottom hint line, the page control and every tab's controls, start-up.
 #include "sollux/sollux_form.h"
 
+#include "framework/csv_transfer.h"
+
 #include <QFont>
 #include <QWidget>
 
@@ -115,6 +117,10 @@ void TSolluxF::buildWeatherTab() {
     b1P->setBounds(0, 0, 894, 72);
     b1P->setAlign(ui::Align::Top);
     caption(b1P->widget(), QStringLiteral("室温天気の記録"), 8, 6);
+    b03fltL = make<ui::Label>(b1P->widget(), QStringLiteral("b03fltL"), QString());
+    b03fltL->setFont(ui::programFont(17));
+    b03fltL->setTextColor(ui::colors::red());
+    b03fltL->setBounds(200, 10, 894 - 208, 22);
     caption(b1P->widget(),
             QStringLiteral("定時の室温湿度 |最低最高気温|  天気       表中 F3ｷｰでﾃﾞｰﾀ修正します"), 8, 40);
 
@@ -292,8 +298,7 @@ void TSolluxF::buildCsvTab() {
     d1P->setBounds(0, 0, 894, 90);
     d1P->setAlign(ui::Align::Top);
     caption(d1P->widget(), QStringLiteral("CSVﾌｧｲﾙの読書"), 8, 10);
-    caption(d1P->widget(),
-            QStringLiteral("Sollux.exe のﾃﾞｨﾚｸﾄﾘ以下の 天気\\CSV 内のﾌｧｲﾙを読み書きします"), 8, 48);
+    fittedCaption(d1P->widget(), framework::csvFolderSentence(framework::solluxCsv().folder), 8, 48, 894 - 16);
     d2P = make<ui::Panel>(ts3, QStringLiteral("d2P"));
     d2P->setAlign(ui::Align::Client);
     QWidget* p = d2P->widget();

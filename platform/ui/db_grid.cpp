@@ -33,6 +33,14 @@ InputMode DbGrid::columnInputMode(const QString& field) const {
     return v->modes.value(field.toLower(), v->defaultMode);
 }
 
+void DbGrid::setColumnFormat(const QString& field, CellFormat format) {
+    viewOf(widget_)->model->setFormat(field, format);
+}
+
+CellFormat DbGrid::columnFormat(const QString& field) const {
+    return viewOf(widget_)->model->fieldFormat(field);
+}
+
 void DbGrid::setColumnMasked(const QString& field) { viewOf(widget_)->masked.insert(field.toLower()); }
 
 void DbGrid::setColumnConverter(const QString& field, Converter converter) {

@@ -71,7 +71,8 @@ TEST_F(ListTest, AnAccountIsAppendedChangedAndDeleted) {
     press(Qt::Key_Down);
     dialogs.answers = {false};
     press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?"));
+    // The question names the account by its number and name (its account number is empty).
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?\nKID 2  口座名 Bank"));
     EXPECT_EQ(accounts().size(), 2);
     press(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(accounts(), QStringList{"1|1|普通|ゆうちょ(例)|058|1234567|<null>"});
