@@ -62,6 +62,8 @@ void TMirtaF::attach(Tdm& d) {
     dg4Z = make<ui::DbGrid>(u3ts, QStringLiteral("dg4Z"), d.q4Z);
     dg4Z->setAlign(ui::Align::Client);
     wireRecordTab();
+    // The daily grid shows whole rows in the room it has.
+    dg1D->fitWholeRows(180);
     wireForecastTab();
     wireAccountTab();
     markChartFields({k01idE, y01idE});

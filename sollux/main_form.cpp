@@ -271,6 +271,10 @@ void TSolluxF::buildDaylightTab() {
             *static_cast<ui::Label**>(c.target) = l;
         }
     }
+    // The small figures say what they are: the times computed for the place and date, red when
+    // the typed time is more than five minutes off; and the three times in seconds.
+    caption(p, QStringLiteral("計算(時:分:秒) 赤は入力と5分超の差"), 290, 10, 17);
+    caption(p, QStringLiteral("秒数"), 582, 10, 17);
     const std::pair<ui::Label**, std::pair<const char*, int>> small[] = {
         {&c39dsL, {"c39dsL", 600}}, {&c40isL, {"c40isL", 672}}, {&c41tsL, {"c41tsL", 744}}};
     for (const auto& [target, place] : small) {

@@ -155,6 +155,8 @@ void TSolluxF::wireWeatherTab() {
                      {"ATEN", "朝天気"}, {"HTEN", "昼天気"}, {"YTEN", "夜天気"}, {"TYO", "摘要"}, {"TNAM", "地域"},
                      {"CNT", ""}});
     dg1->setInputMode(ui::InputMode::Closed);
+    // The room temperature is stored as text ("21.5") and is shown as the number it is.
+    dg1->setColumnFormat(QStringLiteral("ASON"), ui::CellFormat::Number);
     for (const char* f : {"ATEN", "HTEN", "YTEN", "TYO", "TNAM"})
         dg1->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
     dg1->onDrawCell = [this](int row, int col, bool current) { return dg1DrawColumnCell(row, col, current); };

@@ -5,6 +5,10 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/query_model.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -49,6 +53,16 @@ void DbGrid::setColumnConverter(const QString& field, Converter converter) {
 
 void DbGrid::setColumnReadOnly(const QString& field, bool readOnly) {
     viewOf(widget_)->model->setReadOnly(field, readOnly);
+}
+
+void DbGrid::fitWholeRows(int maxHeight) {
+    detail::GridView* view = viewOf(widget_);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int rowHeight = view->verticalHeader()->defaultSectionSize();
+    const int around = view->horizontalHeader()->sizeHint().height() +
+                       view->horizontalScrollBar()->sizeHint().height() + 2 * view->frameWidth();
+    const int rows = std::max(1, (maxHeight - around) / rowHeight);
+    view->resize(view->width(), around + rows * rowHeight);
 }
 
 void DbGrid::post() { viewOf(widget_)->post(); }
