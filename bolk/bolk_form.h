@@ -82,6 +82,7 @@ public:
     ui::Panel *a51P, *a52P;
     ui::Button* d01czgB;
     ui::Label *d10modL, *d11cntL;
+    ui::Label* d18fltL;  // says that the cash book is filtered by a memo search
     ui::Edit *d12dtE, *d13sgE, *d14ngE, *d15zgE, *d16tyE;
     ui::Button* d17rgB;
     // 口座明細
@@ -90,6 +91,7 @@ public:
     ui::Label *a02nmL, *a03knL;
     ui::Button* a04rcB;
     ui::Label *a11modL, *a12cntL;
+    ui::Label* a20fltL;  // says that the entries are filtered by a memo search
     ui::Edit *a13dtE, *a14kbE, *a15hgE, *a16ugE, *a17zgE, *a18tyoE;
     ui::Button* a19rgB;
     // 残高集計
@@ -128,9 +130,11 @@ private:
         ui::TextAlign align;
         ui::InputMode mode;
     };
-    // An entry panel: the red mode label, the number label, the captions and the edits in a row.
+    // An entry panel: the red mode label, the number label, the red note of a memo search, the
+    // captions and the edits in a row.
     void buildEntryPanel(QWidget* p, ui::Label*& mode, const char* modeName, int modePx, ui::Label*& cnt,
-                         const char* cntName, const std::vector<PanelField>& fields);
+                         const char* cntName, ui::Label*& filter, const char* filterName,
+                         const std::vector<PanelField>& fields);
     void wireCashTab();
     void wireEntriesTab();
     void wireSummaryTab();
@@ -171,6 +175,9 @@ private:
     // F5 in an entry grid: the panel becomes a new entry (mode label 新規, number label empty)
     // keeping what is typed in its fields, a loaded balance proposed again; the date takes the focus.
     void keepAsNewEntry(ui::Label* mode, ui::Label* cnt, Balance& balance, ui::Edit* date);
+    // Tells in note that a grid shows only the rows whose memo holds the text of pattern (the
+    // search's "%text%"), and how to show them all; an empty note for an empty pattern.
+    static void showMemoFilter(ui::Label* note, const QString& pattern);
     // Shows the account at qkl's current row in the id field and the two labels.
     void showAccount();
     // Empties the cash panel and sets it to 新規.
@@ -192,8 +199,11 @@ private:
     // Installs the conversion of dg3's cell edits for the columns of AKZLST.
     void convertListEdits();
     // Sizes a grid's columns from the catalog: a text by its length, a number by its display
-    // width (a whole 32-bit number when it has none).
+    // width (a whole 32-bit number when it has none); number columns are right-aligned.
     void sizeFromColumns(db::Query& q);
+    // The question before deleting the account on row of the list: the spec's words, then the
+    // account's number, name and account number under their captions.
+    QString deleteQuestion(const db::Query& q, int row) const;
     // Opens the summary grid on LKSZ in the order its rows were written.
     void openSummary();
     // The id typed into a01idE: when it is not the account the entry grid shows, the account

@@ -53,8 +53,9 @@ void TBolkF::ud5(int id) {
 void TBolkF::uq4(int id) {
     stnm = QStringLiteral("AKZGIO");
     switch (id) {
-    case 1:  // reload the cash book with the tail in swh
+    case 1:  // reload the cash book with the tail in swh; the note tells a memo search
         reloadGrid(tdm().qgg, stnm, cashParams_);
+        showMemoFilter(d18fltL, cashParams_.value(0));
         return;
     case 2:  // insert the panel as a new entry; a refused one keeps the panel
         insertNumbered(d11cntL, QStringLiteral("AKZGIO"), [this] { uq4(4); }, [this] { uq4(5); });
@@ -92,6 +93,7 @@ void TBolkF::uq4(int id) {
 
 void TBolkF::wireCashTab() {
     dg4->setColumns({{"DT", "日付"}, {"SG", "出金額"}, {"NG", "入金額"}, {"ZG", "残高"}, {"TYO", "摘要"}, {"CNT", ""}});
+    for (const char* f : {"SG", "NG", "ZG"}) dg4->setColumnFormat(QString::fromUtf8(f), ui::CellFormat::Money);
     dg4->setColumnReadOnly(QStringLiteral("CNT"), true);
     wireGrid(dg4, QStringLiteral("F1ｷｰ:摘要欄ｺﾋﾟｰ F3ｷｰ:行修正 F5ｷｰ:新規入力"),
              {{ui::vk::F1, [this] {

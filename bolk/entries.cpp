@@ -150,6 +150,15 @@ void TBolkF::memoSearch(ui::Edit* memo, ui::DbGrid* grid, const QString& tail, Q
     grid->selectColumn(QStringLiteral("TYO"));
 }
 
+void TBolkF::showMemoFilter(ui::Label* note, const QString& pattern) {
+    if (pattern.size() < 2) {
+        note->setCaption(QString());
+        return;
+    }
+    note->setCaption(QStringLiteral("摘要に「%1」を含む行だけを表示中 (表でEscｷｰを押すと全件に戻ります)")
+                         .arg(pattern.mid(1, pattern.size() - 2)));
+}
+
 // ---------------------------------------------------------------- the account and its entries
 
 void TBolkF::accountFilter() {
@@ -254,8 +263,9 @@ void TBolkF::ud1(int id) {
 void TBolkF::uq1(int id) {
     stnm = QStringLiteral("AKZDTY");
     switch (id) {
-    case 1:  // reload the entries with the tail in swh
+    case 1:  // reload the entries with the tail in swh; the note tells a memo search
         reloadGrid(tdm().qkm, stnm, entryParams_);
+        showMemoFilter(a20fltL, entryParams_.value(1));
         return;
     case 2:  // insert the panel as a new entry; a refused one keeps the panel
         insertNumbered(a12cntL, QStringLiteral("AKZDTY"), [this] { uq1(4); }, [this] { uq1(5); });
@@ -297,6 +307,7 @@ void TBolkF::uq1(int id) {
 void TBolkF::wireEntriesTab() {
     dg1->setColumns({{"DT", "日付"}, {"KB", "区分"}, {"HG", "払額"}, {"UG", "受額"}, {"ZG", "残高"}, {"TYO", "摘要"},
                      {"CNT", ""}, {"KID", ""}});
+    for (const char* f : {"HG", "UG", "ZG"}) dg1->setColumnFormat(QString::fromUtf8(f), ui::CellFormat::Money);
     dg1->setColumnReadOnly(QStringLiteral("CNT"), true);
     dg1->setColumnReadOnly(QStringLiteral("KID"), true);
     wireGrid(dg1, kGridHint,

@@ -3,6 +3,7 @@
 #include "bolk/bolk_form.h"
 
 #include "bolk/traits.h"
+#include "framework/csv_transfer.h"
 #include "framework/values.h"
 #include "platform/sys/errors.h"
 #include "platform/ui/dialogs.h"
@@ -123,6 +124,7 @@ void TBolkF::sizeFromColumns(db::Query& q) {
         const framework::ColumnDef& c = cols[static_cast<std::size_t>(i)];
         q.setDisplayWidth(i, c.isText() && c.ln ? *c.ln : (c.dpw > 0 ? c.dpw : kNumberChars));
     }
+    alignNumberColumns(q, cols);
 }
 
 void TBolkF::ud3() {
@@ -292,8 +294,8 @@ void TBolkF::wireListTab() {
             endNewRow();
         } else if (key == kDelete && shift == ui::ssCtrl && q.active() && q.recordCount() > 0) {
             key = 0;
-            if (!ui::dialogs().question(QStringLiteral("レコードを削除しますか?"))) return;
             const int row = q.recNo();
+            if (!ui::dialogs().question(deleteQuestion(q, row))) return;
             QString where;
             for (int f = 0; f < q.fieldCount(); ++f)
                 where += QStringLiteral("%1%2 is :p%3").arg(f ? QStringLiteral(" and ") : QString(), q.column(f).name).arg(f);
@@ -310,6 +312,18 @@ void TBolkF::wireListTab() {
             followAccountList();
         }
     };
+}
+
+QString TBolkF::deleteQuestion(const db::Query& q, int row) const {
+    // The account as the grid shows it: its number, then its name and account number by caption.
+    QString which;
+    for (const char* f : {"KID", "KNAM", "KZNO"}) {
+        const std::optional<int> field = q.findField(QString::fromUtf8(f));
+        if (!field || q.isNullAt(row, *field)) continue;
+        if (!which.isEmpty()) which += QStringLiteral("  ");
+        which += dg3->columnTitle(QString::fromUtf8(f)) + QLatin1Char(' ') + q.valueAt(row, *field);
+    }
+    return QStringLiteral("レコードを削除しますか?\n") + which;
 }
 
 // ---------------------------------------------------------------- layout
@@ -357,7 +371,8 @@ void TBolkF::buildWindow() {
 }
 
 void TBolkF::buildEntryPanel(QWidget* p, ui::Label*& mode, const char* modeName, int modePx, ui::Label*& cnt,
-                             const char* cntName, const std::vector<PanelField>& fields) {
+                             const char* cntName, ui::Label*& filter, const char* filterName,
+                             const std::vector<PanelField>& fields) {
     mode = make<ui::Label>(p, QString::fromUtf8(modeName), QStringLiteral("新規"));
     mode->setFont(ui::programFont(modePx));
     mode->setTextColor(ui::colors::red());
@@ -365,6 +380,10 @@ void TBolkF::buildEntryPanel(QWidget* p, ui::Label*& mode, const char* modeName,
     cnt = make<ui::Label>(p, QString::fromUtf8(cntName), QString::fromUtf8(cntName));
     cnt->setFont(ui::programFont(17));
     cnt->setBounds(84, 10, 90, 20);
+    filter = make<ui::Label>(p, QString::fromUtf8(filterName), QString());
+    filter->setFont(ui::programFont(17));
+    filter->setTextColor(ui::colors::red());
+    filter->setBounds(180, 10, kPageWidth - 188, 20);
     for (const PanelField& f : fields) {
         caption(p, QString::fromUtf8(f.title), f.left, 44);
         *f.edit = makeEdit(p, QString::fromUtf8(f.name), f.left, 76, f.width, kFieldHeight, f.align, f.mode);
@@ -388,7 +407,7 @@ void TBolkF::buildCashTab() {
     d01czgB = make<ui::Button>(a51P->widget(), QStringLiteral("d01czgB"), QStringLiteral("残高再計算"));
     d01czgB->setBounds(kPageWidth - 130 - 8, 8, 130, 25);
     a52P = pagePanel(ts5, "a52P", 120, ui::Align::Bottom);
-    buildEntryPanel(a52P->widget(), d10modL, "d10modL", 30, d11cntL, "d11cntL",
+    buildEntryPanel(a52P->widget(), d10modL, "d10modL", 30, d11cntL, "d11cntL", d18fltL, "d18fltL",
                     {{&d12dtE, "d12dtE", "日付", 8, 130, TA::Left, IM::Unchanged},
                      {&d13sgE, "d13sgE", "出金額", 140, 108, TA::Right, IM::Closed},
                      {&d14ngE, "d14ngE", "入金額", 250, 108, TA::Right, IM::Closed},
@@ -416,7 +435,7 @@ void TBolkF::buildEntriesTab() {
     a04rcB = make<ui::Button>(h, QStringLiteral("a04rcB"), QStringLiteral("残高再計算"));
     a04rcB->setBounds(kPageWidth - 120 - 8, 8, 120, 25);
     a12P = pagePanel(ts1, "a12P", 120, ui::Align::Bottom);
-    buildEntryPanel(a12P->widget(), a11modL, "a11modL", 27, a12cntL, "a12cntL",
+    buildEntryPanel(a12P->widget(), a11modL, "a11modL", 27, a12cntL, "a12cntL", a20fltL, "a20fltL",
                     {{&a13dtE, "a13dtE", "日付", 8, 128, TA::Left, IM::Closed},
                      {&a14kbE, "a14kbE", "区分", 138, 50, TA::Right, IM::Closed},
                      {&a15hgE, "a15hgE", "払額", 190, 128, TA::Right, IM::Closed},
@@ -455,7 +474,7 @@ void TBolkF::buildCsvTab() {
     const char* rows[] = {"口座明細    |明細.CSV  |AKZDTY |", "口座リスト  |口座.CSV  |AKZLST |",
                           "口座残高表  |残高.CSV  |LKSZ   |", "現金出納表  |現金.CSV  |AKZGIO |"};
     for (int i = 0; i < 4; ++i) caption(p, QString::fromUtf8(rows[i]), 8, 62 + 50 * i);
-    caption(p, QStringLiteral("書出ファイルはBolk.exeの下の口座\\CSVのフォルダに作成します"), 8, 270);
+    fittedCaption(p, framework::csvFolderSentence(framework::bolkCsv().folder), 8, 270, kPageWidth - 16);
     const std::tuple<ui::Button**, const char*, const char*, int> buttons[] = {
         {&c1mwtB, "c1mwtB", "書出(&A)", 1}, {&c2mrdB, "c2mrdB", "読込(&B)", 2}, {&c3lwtB, "c3lwtB", "書出(&C)", 3},
         {&c4lrdB, "c4lrdB", "読込(&D)", 4}, {&c5zwtB, "c5zwtB", "書出(&E)", 5}, {&c6zrdB, "c6zrdB", "読込(&F)", 6},

@@ -152,6 +152,7 @@ void TBolkF::wireSummaryTab() {
     dg2->setColumnCaption(QStringLiteral("SD"), QStringLiteral("区分"));
     dg2->setColumnCaption(QStringLiteral("KID"), QStringLiteral("口座ID"));
     dg2->setColumnCaption(QStringLiteral("SDT"), QStringLiteral("集計日"));
+    dg2->setColumnFormat(QStringLiteral("ZG"), ui::CellFormat::Money);
     const QString hint = QStringLiteral("↑↓ｷｰで日付が変わります");
     b01dtE->onEnter = [this, hint] {
         fieldEnter(b01dtE, hint);

@@ -6,6 +6,7 @@
 #include "framework/backup_store.h"
 
 #include "platform/sys/errors.h"
+#include "platform/sys/folders.h"
 #include "platform/sys/textfile.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -128,7 +129,6 @@ CsvProgram mirtaCsv() {
                 {5, 6, QStringLiteral("AUYYS"), QStringLiteral("予測.CSV"), QStringLiteral(" order by CNT ")},
                 {7, 8, QStringLiteral("AUYKZL"), QStringLiteral("口座.CSV"), QStringLiteral(" order by KID ")}};
     p.style = CsvProgram::Style::OpenFirst;
-    p.writeStart = QStringLiteral("ﾌｧｲﾙに出力します");
     p.writeDone = QStringLiteral("CSVﾌｧｲﾙ書込終了");
     p.readQuestion = QStringLiteral("ﾃｰﾌﾞﾙﾃﾞｰﾀは削除されますが実行しますか?");
     p.readDone = QStringLiteral(" CSVﾌｧｲﾙからの読込終了 ");
@@ -144,7 +144,6 @@ CsvProgram bolkCsv() {
                  {QStringLiteral("ZG")}},
                 {7, 8, QStringLiteral("AKZGIO"), QStringLiteral("現金.CSV"), QStringLiteral(" order by cnt ")}};
     p.style = CsvProgram::Style::AskFirst;
-    p.writeStart = QStringLiteral(" CSVﾌｧｲﾙに書出します ");
     p.writeDone = QStringLiteral(" CSV ﾌｧｲﾙに書出を終了しました ");
     p.readMissing = QStringLiteral("読込ﾌｧｲﾙが見つかりません:");
     p.readQuestion = QStringLiteral("現在のﾃｰﾌﾞﾙは消去されますがよろしいですか ");
@@ -157,7 +156,6 @@ CsvProgram solluxCsv() {
     p.folder = QStringLiteral("天気/CSV");
     p.tables = {{1, 2, QStringLiteral("ATNKI"), QStringLiteral("天気.CSV"), QStringLiteral(" order by CNT ")},
                 {3, 4, QStringLiteral("ATNHD"), QStringLiteral("日長.CSV"), QStringLiteral(" order by CNT ")}};
-    p.readStart = QStringLiteral(" ﾌｧｲﾙから読込します ");
     return p;
 }
 
@@ -246,25 +244,19 @@ CsvWriteResult CsvTransfer::writeRows(const QString& table, const QString& order
 }
 
 void CsvTransfer::write(const CsvTable& t) {
-    const std::filesystem::path path = sys::toPath(QDir(folder()).filePath(t.file));
-    // Mirta and Sollux make the file before their message, so a file that cannot be made stops
-    // there; Bolk tells first. Either way the old file is replaced only when the new one is whole.
-    std::optional<sys::TextWriter> file;
-    if (program_.style == CsvProgram::Style::OpenFirst) {
-        file.emplace(path);
-        ui::dialogs().message(sys::fromPath(path) + program_.writeStart);
-    } else {
-        ui::dialogs().message(program_.writeStart);
-        form_.dm().qw.close();
-        file.emplace(path);
-    }
+    const QString path = QDir(folder()).filePath(t.file);
+    // Bolk closes its work query before it makes the file. Either way the old file is replaced
+    // only when the new one is whole.
+    if (program_.style == CsvProgram::Style::AskFirst) form_.dm().qw.close();
+    sys::TextWriter file(sys::toPath(path));
     {
         ui::BusyCursor busy;
-        lastWrite_ = writeRows(t.table, t.order, *file);
+        lastWrite_ = writeRows(t.table, t.order, file);
     }
-    ui::dialogs().message(program_.writeDone);
+    QString done = csvDoneMessage(program_.writeDone, path, QStringLiteral("%1 行を書き出しました").arg(lastWrite_.rows));
     if (!lastWrite_.lossy.isEmpty())
-        ui::dialogs().message(report(QStringLiteral("次の値はCSVから読み込むと元に戻りません:"), lastWrite_.lossy));
+        done += QLatin1Char('\n') + report(QStringLiteral("次の値はCSVから読み込むと元に戻りません:"), lastWrite_.lossy);
+    ui::dialogs().message(done);
 }
 
 CsvReadResult CsvTransfer::readTable(const QString& table, const QString& path) {
@@ -343,12 +335,11 @@ void CsvTransfer::read(const CsvTable& t) {
     // The file is read and decoded before anything is deleted, so an unreadable file loses nothing.
     std::optional<sys::TextReader> file;
     if (program_.style == CsvProgram::Style::OpenFirst) {
-        if (!program_.readStart.isEmpty()) ui::dialogs().message(path + program_.readStart);
         if (!openForReading(file, path)) return;
         if (!ui::dialogs().question(program_.readQuestion)) return;
     } else {
         if (!QFileInfo::exists(path)) {
-            ui::dialogs().message(program_.readMissing + path);
+            ui::dialogs().message(program_.readMissing + sys::typedPath(path));
             return;
         }
         if (!ui::dialogs().question(program_.readQuestion)) return;
@@ -374,12 +365,21 @@ void CsvTransfer::read(const CsvTable& t) {
         return;
     }
     if (!lastRead_.done) return;
-    QString done = program_.readDone;
-    if (!lastRead_.skipped.isEmpty())
-        done += QStringLiteral("\n%1 行を読み込み、%2 行は読み込めませんでした")
-                    .arg(lastRead_.stored)
-                    .arg(lastRead_.skipped.size());
-    ui::dialogs().message(done);
+    const QString count = lastRead_.skipped.isEmpty()
+                              ? QStringLiteral("%1 行を読み込みました").arg(lastRead_.stored)
+                              : QStringLiteral("%1 行を読み込み、%2 行は読み込めませんでした")
+                                    .arg(lastRead_.stored)
+                                    .arg(lastRead_.skipped.size());
+    ui::dialogs().message(csvDoneMessage(program_.readDone, path, count));
+}
+
+QString csvDoneMessage(const QString& done, const QString& path, const QString& count) {
+    return done.trimmed() + QLatin1Char('\n') + sys::typedPath(path) + QLatin1Char('\n') + count;
+}
+
+QString csvFolderSentence(const QString& folder) {
+    return sys::typedPath(sys::fromPath(sys::currentFolder())) + QStringLiteral(" 以下の ") + folder +
+           QStringLiteral(" 内のﾌｧｲﾙを読み書きします");
 }
 
 }  // namespace framework

@@ -28,18 +28,16 @@ struct CsvTable {
 // How a program transfers: its folder, tables, messages and the order of its steps.
 struct CsvProgram {
     enum class Style {
-        OpenFirst,   // create or open the file first, then the messages and the question
-        AskFirst,    // tell or check first, then the file
+        OpenFirst,   // open the file to read before the question
+        AskFirst,    // check the file exists and ask first, then the file; close qw before writing
     };
     QString folder;               // below the current directory, such as "天気/CSV"
     std::vector<CsvTable> tables;
     Style style = Style::OpenFirst;
-    QString writeStart;           // shown before writing (after the path for OpenFirst)
-    QString writeDone;
-    QString readStart;            // shown after the path before reading; empty for none
+    QString writeDone;            // the first line of the one message after a write
     QString readMissing;          // AskFirst: the message for a missing file, before the path
     QString readQuestion;
-    QString readDone;
+    QString readDone;             // the first line of the one message after a read
 };
 
 // The transfer settings of each program.
@@ -65,8 +63,9 @@ class CsvTransfer {
 public:
     CsvTransfer(RecordForm& form, CsvProgram program);
 
-    // Runs a mode of the program's CSV tab: odd modes write, even modes read. The messages and
-    // questions go through the dialogs; failures raise.
+    // Runs a mode of the program's CSV tab: odd modes write, even modes read. The question and
+    // one closing message (csvDoneMessage: the file and the rows written or read) go through the
+    // dialogs; failures raise.
     void run(int id);
 
     // The folder of the program's CSV files, created with its parents when missing.
@@ -97,6 +96,13 @@ private:
     CsvWriteResult lastWrite_;
     QString readFile_;  // the file name store() reads, for the words of its undo step
 };
+
+// The one message that ends a write or a read: done (the program's words, without the blanks
+// around them), the file as the user would type its path, and the count of rows.
+QString csvDoneMessage(const QString& done, const QString& path, const QString& count);
+// The CSV tab's sentence naming the folder of the files: "<the current folder, as the user would
+// type it> 以下の <folder> 内のﾌｧｲﾙを読み書きします".
+QString csvFolderSentence(const QString& folder);
 
 // Splits one line into n values: the first n-1 at the first commas in turn (empty when no comma
 // is left), the rest of the line into the last.

@@ -10,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <QWidget>
 
 namespace framework {
 
@@ -51,6 +52,15 @@ ui::Label* EntryForm::caption(QWidget* parent, const QString& text, int left, in
     l->setFont(ui::programFont(px));
     const QFontMetrics fm(ui::programFont(px));
     l->setBounds(left, top, fm.horizontalAdvance(text) + 4, fm.height() + 2);
+    return l;
+}
+
+ui::Label* EntryForm::fittedCaption(QWidget* parent, const QString& text, int left, int top, int width, int px) {
+    ui::Label* l = caption(parent, text, left, top, px);
+    if (l->widget()->width() > width) {
+        l->setBounds(left, top, width, l->widget()->height());
+        l->setShrinkToFit(true);
+    }
     return l;
 }
 
@@ -234,6 +244,17 @@ void EntryForm::reloadGrid(db::Query& q, const QString& table, const QStringList
             // A registration's refused value is told by the caption the grid shows for it.
             setColumnCaption(table, column.name, grid->columnTitle(column.name));
         }
+    }
+    alignNumberColumns(q, columns);
+}
+
+void EntryForm::alignNumberColumns(db::Query& q, const std::vector<ColumnDef>& columns) {
+    for (const std::unique_ptr<ui::Control>& c : controls_) {
+        auto* grid = dynamic_cast<ui::DbGrid*>(c.get());
+        if (!grid || &grid->query() != &q) continue;
+        for (const ColumnDef& column : columns)
+            if (!column.isText() && grid->columnFormat(column.name) == ui::CellFormat::Text)
+                grid->setColumnFormat(column.name, ui::CellFormat::Number);
     }
 }
 

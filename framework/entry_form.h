@@ -57,6 +57,8 @@ protected:
     }
     // A caption label at (left, top) in the given pixel size, as wide as its text.
     ui::Label* caption(QWidget* parent, const QString& text, int left, int top, int px = 23);
+    // The same, at most width wide: a longer text (a folder's path) shrinks its font to show whole.
+    ui::Label* fittedCaption(QWidget* parent, const QString& text, int left, int top, int width, int px = 23);
     // An edit at the given place showing its own name (the design text), in the window colour.
     ui::Edit* makeEdit(QWidget* parent, const QString& name, int left, int top, int width, int height,
                        ui::TextAlign align = ui::TextAlign::Left, ui::InputMode mode = ui::InputMode::Closed);
@@ -129,11 +131,14 @@ protected:
     void bindFields(const QString& table, std::initializer_list<std::pair<ui::Edit*, const char*>> fields);
     // Reloads a grid's query from the builder's SELECT over table (with the tail in swh), binds
     // p0 to ":p0" when the tail has it, moves to the last row and sizes the columns from the
-    // catalog's display widths. An edit a grid over q still holds is stored first, and the grids
+    // catalog's display widths, number columns right-aligned. An edit a grid over q still holds is stored first, and the grids
     // over q store their edits through the catalog's conversion of each column (ucNul's).
     void reloadGrid(db::Query& q, const QString& table, const QString& p0 = QString());
     // The same, binding params[n] to ":pn" for each parameter the tail has.
     void reloadGrid(db::Query& q, const QString& table, const QStringList& params);
+    // Right-aligns the cells of every non-text column of columns in the grids over q, except
+    // those shown as money already.
+    void alignNumberColumns(db::Query& q, const std::vector<ColumnDef>& columns);
 
     // Takes the next record number (takeNumber, into number) and inserts the panel as a new row of
     // table (fillSlots puts it into the slots) in one write transaction, so that a second window

@@ -172,6 +172,7 @@ void TMirtaF::forecastBalance() {
 void TMirtaF::wireForecastTab() {
     dg3Y->setColumns({{"MM", "年月"}, {"YUR", "利益率"}, {"YUG", "利益額"}, {"HG", "払戻"}, {"ZG", "残高"},
                       {"TYO", "摘要"}, {"CNT", ""}, {"KID", ""}});
+    for (const char* f : {"YUG", "HG", "ZG"}) dg3Y->setColumnFormat(QString::fromUtf8(f), ui::CellFormat::Money);
     dg3Y->setColumnReadOnly(QStringLiteral("CNT"), true);
     dg3Y->setColumnReadOnly(QStringLiteral("KID"), true);
     dg3Y->onDrawCell = [this](int row, int col, bool current) { return dg3YDrawColumnCell(row, col, current); };

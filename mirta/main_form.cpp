@@ -1,6 +1,7 @@
 // Mirta's main window: the bottom hint line, the page control and every tab's controls, start-up.
 #include "mirta/mirta_form.h"
 
+#include "framework/csv_transfer.h"
 #include "mirta/traits.h"
 #include "platform/sys/checked.h"
 
@@ -63,6 +64,8 @@ void TMirtaF::attach(Tdm& d) {
     dg4Z = make<ui::DbGrid>(u3ts, QStringLiteral("dg4Z"), d.q4Z);
     dg4Z->setAlign(ui::Align::Client);
     wireRecordTab();
+    // The daily grid shows whole rows in the room it has.
+    dg1D->fitWholeRows(180);
     wireForecastTab();
     wireAccountTab();
     // A cell stored in the account grid shows at once in the headers.
@@ -134,9 +137,12 @@ void TMirtaF::buildWindow() {
     buildForecastTab();
     buildAccountTab();
     buildCsvTab();
-    // Balances and totals show whole, up to the 11 characters of -2147483648, in the room the
-    // layout gives them.
-    for (ui::Label* l : {k04zgL, y04zgL, k17zgL, k18usgL, k37zgL}) l->setShrinkToFit(true);
+    // Balances and totals show grouped by thousands and whole, up to the 14 characters of
+    // -2,147,483,648, in the room the layout gives them.
+    for (ui::Label* l : {k04zgL, y04zgL, k17zgL, k18usgL, k37zgL}) {
+        l->setGrouped(true);
+        l->setShrinkToFit(true);
+    }
 }
 
 void TMirtaF::buildRecordTab() {
@@ -354,7 +360,7 @@ void TMirtaF::buildCsvTab() {
         mode += 2;
         top += 50;
     }
-    caption(p, QStringLiteral("ﾃﾞｨﾚｸﾄﾘは Mirta.exe ﾌｧｲﾙのあるﾃﾞｨﾚｸﾄﾘの中のﾃﾞｨﾚｸﾄﾘです"), 8, top + 20);
+    fittedCaption(p, framework::csvFolderSentence(framework::mirtaCsv().folder), 8, top + 20, 894 - 16);
     caption(p, QStringLiteral("読込は既存のﾃﾞｰﾀを消して読込みますので確認の上実行してください"), 8, top + 60);
 }
 

@@ -19,6 +19,8 @@ void TMirtaF::wireRecordTab() {
                       {"USG", "運用計"}, {"UYR", "運用率"}, {"TYO", "摘要"}, {"CNT", ""}, {"KID", ""}});
     dg2M->setColumns({{"MM", "年月"}, {"UMG", "運用益"}, {"NG", "入金額"}, {"HG", "出金額"}, {"ZG", "残高"},
                       {"UR", "運用率"}, {"TYO", "摘要"}, {"CNT", ""}, {"KID", ""}});
+    for (const char* f : {"UG", "NG", "HG", "ZG", "USG"}) dg1D->setColumnFormat(QString::fromUtf8(f), ui::CellFormat::Money);
+    for (const char* f : {"UMG", "NG", "HG", "ZG"}) dg2M->setColumnFormat(QString::fromUtf8(f), ui::CellFormat::Money);
     // The daily grid's cells edit with the input method off, its memo with it available; the
     // monthly grid leaves the input method as the user has it.
     dg1D->setInputMode(ui::InputMode::Closed);

@@ -281,6 +281,8 @@ void TSolluxF::wireDaylightTab() {
                      {"IDO", "緯度"}, {"KDO", "経度"}});
     dg2->setColumnCaption(QStringLiteral("CNT"), QStringLiteral("番号"));
     dg2->setInputMode(ui::InputMode::Closed);
+    // Latitude and longitude are stored as text and are shown as the numbers they are.
+    for (const char* f : {"IDO", "KDO"}) dg2->setColumnFormat(QString::fromUtf8(f), ui::CellFormat::Number);
     dg2->setColumnInputMode(QStringLiteral("TNAM"), ui::InputMode::HalfKatakana);
     dg2->onDrawCell = [this](int row, int col, bool current) { return dg2DrawColumnCell(row, col, current); };
     wireGrid(dg2, kGridHint,

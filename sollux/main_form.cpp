@@ -1,6 +1,8 @@
 // Sollux's main window: the bottom hint line, the page control and every tab's controls, start-up.
 #include "sollux/sollux_form.h"
 
+#include "framework/csv_transfer.h"
+
 #include <QFont>
 #include <QWidget>
 
@@ -116,6 +118,10 @@ void TSolluxF::buildWeatherTab() {
     b1P->setBounds(0, 0, 894, 72);
     b1P->setAlign(ui::Align::Top);
     caption(b1P->widget(), QStringLiteral("室温天気の記録"), 8, 6);
+    b03fltL = make<ui::Label>(b1P->widget(), QStringLiteral("b03fltL"), QString());
+    b03fltL->setFont(ui::programFont(17));
+    b03fltL->setTextColor(ui::colors::red());
+    b03fltL->setBounds(200, 10, 894 - 208, 22);
     caption(b1P->widget(),
             QStringLiteral("定時の室温湿度 |最低最高気温|  天気       表中 F3ｷｰでﾃﾞｰﾀ修正します"), 8, 40);
 
@@ -266,6 +272,10 @@ void TSolluxF::buildDaylightTab() {
             *static_cast<ui::Label**>(c.target) = l;
         }
     }
+    // The small figures say what they are: the times computed for the place and date, red when
+    // the typed time is more than five minutes off; and the three times in seconds.
+    caption(p, QStringLiteral("計算(時:分:秒) 赤は入力と5分超の差"), 290, 10, 17);
+    caption(p, QStringLiteral("秒数"), 582, 10, 17);
     const std::pair<ui::Label**, std::pair<const char*, int>> small[] = {
         {&c39dsL, {"c39dsL", 600}}, {&c40isL, {"c40isL", 672}}, {&c41tsL, {"c41tsL", 744}}};
     for (const auto& [target, place] : small) {
@@ -293,8 +303,7 @@ void TSolluxF::buildCsvTab() {
     d1P->setBounds(0, 0, 894, 90);
     d1P->setAlign(ui::Align::Top);
     caption(d1P->widget(), QStringLiteral("CSVﾌｧｲﾙの読書"), 8, 10);
-    caption(d1P->widget(),
-            QStringLiteral("Sollux.exe のﾃﾞｨﾚｸﾄﾘ以下の 天気\\CSV 内のﾌｧｲﾙを読み書きします"), 8, 48);
+    fittedCaption(d1P->widget(), framework::csvFolderSentence(framework::solluxCsv().folder), 8, 48, 894 - 16);
     d2P = make<ui::Panel>(ts3, QStringLiteral("d2P"));
     d2P->setAlign(ui::Align::Client);
     QWidget* p = d2P->widget();

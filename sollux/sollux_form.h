@@ -68,6 +68,7 @@ public:
     QWidget *ts1, *ts2, *ts3;
     ui::DbGrid *dg1, *dg2;
     ui::Label *b10modL, *b11cntL;
+    ui::Label* b03fltL;  // says that the weather list is filtered, and how to show it whole
     ui::Edit *b12dtE, *b13tkE, *b14onE, *b15siE, *b16LonE, *b17HonE, *b18atenE, *b19htenE, *b20ytenE, *b21tyoE;
     ui::Button* b22rgB;
     ui::Label *c11cntL, *c21modL;
@@ -93,6 +94,7 @@ private:
 
     Tdm* tdm_ = nullptr;
     QString filterValue_;     // the value bound to the weather list's search filter
+    QString filterNote_;      // what the weather list's search filter shows, in words
     QString daylightMemo_;    // the memo of the daylight row under correction
 };
 

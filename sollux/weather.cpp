@@ -18,6 +18,8 @@ namespace {
 const QString kNumberHint = QStringLiteral("↑↓によって数値が変わります");
 const QString kGridHint = QStringLiteral("F3ｷｰでﾃﾞｰﾀ修正します");
 const QString kOrder = QStringLiteral(" order by CNT ");
+// How a list filtered by F8 comes back whole.
+const QString kFilterClear = QStringLiteral(" (空欄でF8ｷｰか登録で全件に戻ります)");
 
 }  // namespace
 
@@ -108,8 +110,9 @@ void TSolluxF::ud1(int id) {
 void TSolluxF::uq1(int id) {
     stnm = QStringLiteral("ATNKI");
     switch (id) {
-    case 1:  // reload the list with the tail in swh
+    case 1:  // reload the list with the tail in swh; a filtered list says so until the whole is back
         reloadGrid(tdm().q1, stnm, filterValue_);
+        b03fltL->setCaption(swh == kOrder ? QString() : filterNote_ + kFilterClear);
         return;
     case 2:  // insert the panel as a new row
         if (!checkRegistrationDate(b12dtE)) return;
@@ -155,6 +158,8 @@ void TSolluxF::wireWeatherTab() {
                      {"CNT", ""}});
     dg1->setColumnCaption(QStringLiteral("CNT"), QStringLiteral("番号"));
     dg1->setInputMode(ui::InputMode::Closed);
+    // The room temperature is stored as text ("21.5") and is shown as the number it is.
+    dg1->setColumnFormat(QStringLiteral("ASON"), ui::CellFormat::Number);
     for (const char* f : {"ATEN", "HTEN", "YTEN", "TYO", "TNAM"})
         dg1->setColumnInputMode(QString::fromUtf8(f), ui::InputMode::HalfKatakana);
     dg1->onDrawCell = [this](int row, int col, bool current) { return dg1DrawColumnCell(row, col, current); };
@@ -211,8 +216,16 @@ void TSolluxF::wireWeatherTab() {
                 e->setText(t);
             } else if (key == ui::vk::F8 && (e == b16LonE || e == b17HonE)) {
                 key = 0;
-                filterValue_ = e->text();
-                swh = e == b16LonE ? QStringLiteral(" where SLON <= :p0 ") : QStringLiteral(" where SHON >= :p0 ");
+                filterValue_ = e->text().trimmed();
+                if (filterValue_.isEmpty()) {
+                    swh = kOrder;  // F8 on an empty field shows the whole list again
+                } else if (e == b16LonE) {
+                    swh = QStringLiteral(" where SLON <= :p0 ");
+                    filterNote_ = QStringLiteral("底気温 %1 以下の日だけを表示中").arg(filterValue_);
+                } else {
+                    swh = QStringLiteral(" where SHON >= :p0 ");
+                    filterNote_ = QStringLiteral("高気温 %1 以上の日だけを表示中").arg(filterValue_);
+                }
                 uq1(1);
             }
         };

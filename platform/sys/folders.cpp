@@ -1,4 +1,5 @@
-// Folders and paths: private folders created part by part, the current folder, UTF-8 paths.
+// Folders and paths: private folders created part by part, the current folder, UTF-8 paths and
+// paths as the user types them.
 #include "platform/sys/folders.h"
 
 #include "platform/sys/errors.h"
@@ -52,5 +53,14 @@ std::filesystem::path currentFolder() {
 std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdString()); }
 
 QString fromPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+QString typedPath(const QString& path) {
+    QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    while (home.size() > 1 && home.endsWith(QLatin1Char('/'))) home.chop(1);
+    if (home.size() <= 1) return path;
+    if (path == home) return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/'))) return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
 
 }  // namespace sys

@@ -15,6 +15,9 @@ std::filesystem::path currentFolder();
 // A path from a QString (UTF-8 file names) and back.
 std::filesystem::path toPath(const QString& s);
 QString fromPath(const std::filesystem::path& p);
+// A path as the user would type it: "~" for the home folder (from HOME) when it starts there,
+// the path as it is otherwise.
+QString typedPath(const QString& path);
 
 
 }  // namespace sys

@@ -39,6 +39,12 @@ enum class InputMode {
     Closed,        // switches it off: digits and dates are typed as they are
     HalfKatakana,  // keeps it available (Linux input methods cannot be forced to half-width katakana)
 };
+// How a grid column shows its values.
+enum class CellFormat {
+    Text,    // as stored, left-aligned
+    Number,  // as stored, right-aligned
+    Money,   // right-aligned, whole numbers grouped by thousands; edited and copied as stored
+};
 
 class Form;
 

@@ -5,6 +5,10 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/query_model.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -33,6 +37,14 @@ InputMode DbGrid::columnInputMode(const QString& field) const {
     return v->modes.value(field.toLower(), v->defaultMode);
 }
 
+void DbGrid::setColumnFormat(const QString& field, CellFormat format) {
+    viewOf(widget_)->model->setFormat(field, format);
+}
+
+CellFormat DbGrid::columnFormat(const QString& field) const {
+    return viewOf(widget_)->model->fieldFormat(field);
+}
+
 void DbGrid::setColumnMasked(const QString& field) { viewOf(widget_)->masked.insert(field.toLower()); }
 
 void DbGrid::setColumnConverter(const QString& field, Converter converter) {
@@ -45,6 +57,16 @@ void DbGrid::setColumnCaption(const QString& field, const QString& caption) {
 
 void DbGrid::setColumnReadOnly(const QString& field, bool readOnly) {
     viewOf(widget_)->model->setReadOnly(field, readOnly);
+}
+
+void DbGrid::fitWholeRows(int maxHeight) {
+    detail::GridView* view = viewOf(widget_);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int rowHeight = view->verticalHeader()->defaultSectionSize();
+    const int around = view->horizontalHeader()->sizeHint().height() +
+                       view->horizontalScrollBar()->sizeHint().height() + 2 * view->frameWidth();
+    const int rows = std::max(1, (maxHeight - around) / rowHeight);
+    view->resize(view->width(), around + rows * rowHeight);
 }
 
 void DbGrid::post() { viewOf(widget_)->post(); }

@@ -42,8 +42,16 @@ public:
     void setColumnCaption(const QString& field, const QString& caption);
     // Makes a field's cells read-only, or editable again.
     void setColumnReadOnly(const QString& field, bool readOnly);
+    // How a field's cells are shown: text left-aligned (at first), numbers right-aligned, money
+    // right-aligned and grouped by thousands; the cell editor, the stored value and a copied cell
+    // (Ctrl+C) keep the text as stored.
+    void setColumnFormat(const QString& field, CellFormat format);
+    CellFormat columnFormat(const QString& field) const;
     // Shows a field's cells as one "*" a character (a password); its cell editor shows the text.
     void setColumnMasked(const QString& field);
+    // Makes the grid as high as shows whole rows under its caption row and its horizontal scroll
+    // bar (then always shown), at most maxHeight pixels; call once its font and columns are set.
+    void fitWholeRows(int maxHeight);
     // Stores the open cell editor's text and the pending row; raises what storing raises.
     void post();
     // Closes the open cell editor without storing it and drops the edits not stored yet.

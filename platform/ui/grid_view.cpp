@@ -3,12 +3,14 @@
 // row and before anything uses the query; and the delegate that paints and edits its cells.
 #include "platform/ui/grid_view.h"
 
+#include "platform/sys/money_format.h"
 #include "platform/ui/event_boundary.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/query_model.h"
 #include "platform/ui/widget_helpers.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +18,8 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 
 namespace ui::detail {
@@ -225,24 +229,45 @@ void GridView::followQuery() {
     viewport()->update();
 }
 
+int GridView::cellWidth(const QString& text) const {
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.font = font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = text;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() +
+           (showGrid() ? 1 : 0);
+}
+
+int GridView::widthOf(int column) const {
+    const QFontMetrics metrics(font());
+    const int field = model->fieldIndex(column);
+    int chars = field >= 0 && query.active() && field < query.fieldCount() ? query.displayWidth(field) : 0;
+    if (chars <= 0) chars = kDefaultChars;
+    // The catalog's display width is the floor; the caption and the widest value of the
+    // column's kind (an amount of that many characters, grouped) show whole above it.
+    int width = chars * metrics.horizontalAdvance(QLatin1Char('0')) + kCellPadding;
+    if (model->formatOf(column) == CellFormat::Money)
+        width = std::max(width, cellWidth(sys::groupedThousands(QLatin1Char('-') + QString(chars - 1, QLatin1Char('9')))));
+    return std::max(width, horizontalHeader()->sectionSizeHint(column));
+}
+
 void GridView::applyWidths(bool force) {
     const QFontMetrics metrics(font());
     const int columns = model->columnCount();
     if (force) {
-        appliedChars_.assign(static_cast<std::size_t>(columns), -1);
+        appliedWidths_.assign(static_cast<std::size_t>(columns), -1);
         verticalHeader()->setMinimumSectionSize(1);
         verticalHeader()->setDefaultSectionSize(metrics.height() + kCellPadding / 2);
     }
-    appliedChars_.resize(static_cast<std::size_t>(columns), -1);
-    const int unit = metrics.horizontalAdvance(QLatin1Char('0'));
+    appliedWidths_.resize(static_cast<std::size_t>(columns), -1);
     for (int c = 0; c < columns; ++c) {
-        const int field = model->fieldIndex(c);
-        int chars = field >= 0 && query.active() && field < query.fieldCount() ? query.displayWidth(field) : 0;
-        if (chars <= 0) chars = kDefaultChars;
-        int& applied = appliedChars_[static_cast<std::size_t>(c)];
-        if (applied == chars) continue;
-        applied = chars;
-        setColumnWidth(c, chars * unit + kCellPadding);
+        const int width = widthOf(c);
+        int& applied = appliedWidths_[static_cast<std::size_t>(c)];
+        if (applied == width) continue;
+        applied = width;
+        setColumnWidth(c, width);
     }
 }
 
@@ -258,6 +283,12 @@ void GridView::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (deliverKey(owner.onKeyDown, e) != KeyResult::Passed) {
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Copy)) {
+        // A copied cell is the value as stored, not as shown (an amount without its commas).
+        QGuiApplication::clipboard()->setText(model->data(currentIndex(), Qt::EditRole).toString());
         e->accept();
         return;
     }

@@ -50,8 +50,13 @@ public:
     void discard();
     // Makes the view's current row the query's current row, keeping the column.
     void followQuery();
-    // Sizes each column to its field's display width; only columns whose width changed unless force.
+    // Sizes each column to its width (widthOf); only columns whose width changed unless force.
     void applyWidths(bool force);
+    // The width a column needs: its field's display width in digits, at least its caption's and,
+    // in a money column, that of the widest grouped amount of that many characters.
+    int widthOf(int column) const;
+    // The width a cell needs to show text whole, as the item delegate lays it out.
+    int cellWidth(const QString& text) const;
     // The input mode of a column's cell editor.
     InputMode modeOf(int column) const;
     // Puts the focus back into the cell whose text was refused, with its editor open, once the
@@ -94,7 +99,7 @@ private:
     bool posting_ = false;
     int cursorListener_ = 0;
     int postListener_ = 0;
-    std::vector<int> appliedChars_;
+    std::vector<int> appliedWidths_;
 };
 
 // Paints a grid cell over the background onDrawCell chooses, and opens cell editors in the

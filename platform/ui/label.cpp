@@ -2,6 +2,7 @@
 // whole.
 #include "platform/ui/label.h"
 
+#include "platform/sys/money_format.h"
 #include "platform/ui/widget_helpers.h"
 
 #include <QFontInfo>
@@ -11,7 +12,7 @@
 namespace ui {
 
 Label::Label(Form& form, QWidget* parent, const QString& name, const QString& caption)
-    : Control(&form, new QLabel(parent), name) {
+    : Control(&form, new QLabel(parent), name), caption_(caption) {
     auto* label = static_cast<QLabel*>(widget_);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -19,9 +20,17 @@ Label::Label(Form& form, QWidget* parent, const QString& name, const QString& ca
 }
 
 void Label::setCaption(const QString& caption) {
-    static_cast<QLabel*>(widget_)->setText(caption);
+    caption_ = caption;
+    static_cast<QLabel*>(widget_)->setText(grouped_ ? sys::groupedThousands(caption) : caption);
     fitCaption();
 }
+
+void Label::setGrouped(bool on) {
+    grouped_ = on;
+    setCaption(caption_);
+}
+
+QString Label::shownText() const { return static_cast<QLabel*>(widget_)->text(); }
 
 void Label::setShrinkToFit(bool on) {
     fitPx_ = on ? QFontInfo(widget_->font()).pixelSize() : 0;
@@ -46,7 +55,7 @@ void Label::fitCaption() {
     label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | vertical);
 }
 
-QString Label::caption() const { return static_cast<QLabel*>(widget_)->text(); }
+QString Label::caption() const { return caption_; }
 
 void Label::setTextColor(const QColor& c) { detail::setPaletteColor(widget_, QPalette::WindowText, c); }
 

@@ -5,7 +5,7 @@
 
 namespace ui {
 
-// A static text.
+// A static text, shown as set or, for an amount, grouped by thousands.
 class Label : public Control {
 public:
     Label(Form& form, QWidget* parent, const QString& name, const QString& caption);
@@ -17,10 +17,17 @@ public:
     // would not fit the label's width, so that a long number shows whole; call after setFont and
     // setBounds.
     void setShrinkToFit(bool on);
+    // Shows a caption that is a whole number grouped by thousands ("-1,234,567"); caption()
+    // still returns it as set.
+    void setGrouped(bool on);
+    // The text the label shows.
+    QString shownText() const;
 
 private:
     void fitCaption();
     int fitPx_ = 0;  // the pixel size the caption shrinks from; 0 when it does not
+    bool grouped_ = false;
+    QString caption_;
 };
 
 }  // namespace ui

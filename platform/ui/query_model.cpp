@@ -2,6 +2,8 @@
 // the one row being edited is stored by an UPDATE that finds the row by its values as read.
 #include "platform/ui/query_model.h"
 
+#include "platform/sys/money_format.h"
+
 #include <sqlite3.h>
 
 namespace ui {
@@ -186,14 +188,22 @@ int QueryModel::columnCount(const QModelIndex& parent) const {
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const {
     if (!holds(index)) return {};
+    const CellFormat format = formatOf(index.column());
+    if (role == Qt::TextAlignmentRole) {
+        if (format == CellFormat::Text) return {};
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const int field = fieldIndex(index.column());
     if (field < 0) return {};
+    QString text = heldText(index.row(), field);
     if (pending_ && pending_->row == index.row() && pending_->generation == generation_) {
         auto edit = pending_->edits.find(field);
-        if (edit != pending_->edits.end()) return edit->second;
+        if (edit != pending_->edits.end()) text = edit->second;
     }
-    return heldText(index.row(), field);
+    // Only what is shown is grouped: the editor, the store and a copy get the text as stored.
+    if (role == Qt::DisplayRole && format == CellFormat::Money) return sys::groupedThousands(text);
+    return text;
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -228,6 +238,19 @@ void QueryModel::setReadOnly(const QString& field, bool readOnly) {
     readOnly_[field.toLower()] = readOnly;
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void QueryModel::setFormat(const QString& field, CellFormat format) {
+    formats_[field.toLower()] = format;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+CellFormat QueryModel::formatOf(int column) const { return fieldFormat(fieldName(column)); }
+
+CellFormat QueryModel::fieldFormat(const QString& field) const {
+    const auto found = formats_.find(field.toLower());
+    return found != formats_.end() ? found->second : CellFormat::Text;
 }
 
 QString QueryModel::titleOf(const QString& field) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/ui/control.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -52,6 +53,12 @@ public:
     // Checks the text typed into a cell: raises what the field's converter raises for it, its
     // subject the column's caption; a text the cell shows already passes.
     void check(const QModelIndex& index, const QString& text) const;
+    // How a field's cells are shown (names compare case-insensitively); Text when never set.
+    void setFormat(const QString& field, CellFormat format);
+    // The format of the field a column shows.
+    CellFormat formatOf(int column) const;
+    // The format of a field's cells.
+    CellFormat fieldFormat(const QString& field) const;
 
     // The row holding edits not yet stored, or -1.
     int pendingRow() const;
@@ -73,7 +80,8 @@ public:
     std::function<void(const QString&)> onStoreFailed;
 
     // The table model: the query's rows (none while closed), the listed columns, cell texts for
-    // the display and edit roles, centred column titles, and editable cells with an update table.
+    // the display role in the column's format and as stored for the edit role, number and money
+    // cells right-aligned, centred column titles, and editable cells with an update table.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -117,6 +125,7 @@ private:
     std::map<QString, Converter> converters_;  // by lower-case field name
     std::map<QString, bool> readOnly_;         // by lower-case field name
     std::map<QString, QString> captions_;      // by lower-case field name
+    std::map<QString, CellFormat> formats_;    // by lower-case field name
     std::optional<Pending> pending_;
     int refusedField_ = -1;  // the field index of the refused edit
     unsigned generation_ = 0;

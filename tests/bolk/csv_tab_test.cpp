@@ -1,6 +1,7 @@
 // The CSV tab driven through the real window: each write and read button, a missing file, and
 // the grids over a table read shown again with their panels back to 新規.
 #include "tests/bolk/bolk_fixture.h"
+#include "platform/sys/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,9 @@ TEST_F(BolkTest, EachButtonWritesAndReadsItsTable) {
         const QStringList before = rows(QStringLiteral("select * from ") + table);
         dialogs.messages.clear();
         press(c.write, Qt::AltModifier);
-        EXPECT_EQ(dialogs.messages,
-                  (QStringList{QStringLiteral(" CSVﾌｧｲﾙに書出します "), QStringLiteral(" CSV ﾌｧｲﾙに書出を終了しました ")}));
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("CSV ﾌｧｲﾙに書出を終了しました\n%1\n%2 行を書き出しました")
+                                                    .arg(sys::typedPath(path))
+                                                    .arg(before.size())});
         const QByteArray bytes = fileBytes(path);
         EXPECT_EQ(bytes.count("\r\n"), before.size());
         if (c.firstLine) {
@@ -57,7 +59,9 @@ TEST_F(BolkTest, EachButtonWritesAndReadsItsTable) {
         EXPECT_EQ(dialogs.questions.last(), QStringLiteral("現在のﾃｰﾌﾞﾙは消去されますがよろしいですか "));
         EXPECT_TRUE(rows(QStringLiteral("select * from ") + table).isEmpty());
         press(c.read, Qt::AltModifier);
-        EXPECT_EQ(dialogs.messages.last(), QStringLiteral("CSVからの読込終了しました"));
+        EXPECT_EQ(dialogs.messages.last(), QStringLiteral("CSVからの読込終了しました\n%1\n%2 行を読み込みました")
+                                               .arg(sys::typedPath(path))
+                                               .arg(before.size()));
         EXPECT_EQ(rows(QStringLiteral("select * from ") + table), before);
     }
     // The grids show what was read.

@@ -74,7 +74,8 @@ TEST_F(ListTest, AnAccountIsAppendedChangedAndDeleted) {
     press(Qt::Key_Down);
     dialogs.answers = {false};
     press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?"));
+    // The question names the account by its number and name (its account number is empty).
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?\nKID 2  口座名 Bank"));
     EXPECT_EQ(accounts().size(), 2);
     press(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(accounts(), QStringList{"1|1|普通|ゆうちょ(例)|058|1234567|<null>"});
@@ -241,7 +242,7 @@ TEST_F(ListTest, TheCursorStaysOnItsAccountThroughASummaryAnAppendAndADeletion) 
     press(Qt::Key_Tab);
     ASSERT_EQ(focused(), QStringLiteral("dg3"));
     press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?"));
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?\nKID 6  口座名 New"));
     EXPECT_EQ(accounts(), (QStringList{"1|2|普通|A|001|11|<null>", "3|1|普通|C|003|33|<null>", "5|1|普通|E|005|55|<null>"}));
     EXPECT_EQ(current(), QStringLiteral("3"));
     EXPECT_EQ(widths(), kListWidths);

@@ -52,7 +52,7 @@ TEST_F(BolkTest, AnEmptyAccountListShowsNothingAndRefusesEntries) {
     toTab(0, 3);
     ASSERT_EQ(focused(), QStringLiteral("dg3"));
     press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?"));
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("レコードを削除しますか?\nKID 1  口座名 ゆうちょ(例)  口座番号 1234567"));
     ASSERT_EQ(rows(QStringLiteral("select count(*) from AKZLST")), QStringList{"0"});
     press(Qt::Key_Backtab, Qt::ShiftModifier);  // the list grid keeps Esc: back to the tab strip
     ASSERT_EQ(focused(), QStringLiteral("pc"));

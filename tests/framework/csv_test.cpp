@@ -3,6 +3,7 @@
 #include "tests/support/framework_fixture.h"
 
 #include "framework/csv_transfer.h"
+#include "platform/sys/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,10 @@ protected:
         }
     }
     QString weatherFile() const { return QDir::current().filePath(QStringLiteral("天気/CSV/天気.CSV")); }
+    // The message that ends a transfer of the weather file: first, the file, the count.
+    QString weatherDone(const char* first, const QString& count) const {
+        return QString::fromUtf8(first) + QLatin1Char('\n') + sys::typedPath(weatherFile()) + QLatin1Char('\n') + count;
+    }
     QStringList weatherRows() { return rows(QStringLiteral("select * from ATNKI order by rowid")); }
     framework::CsvTransfer sollux() { return framework::CsvTransfer(*form, framework::solluxCsv()); }
 };
@@ -74,8 +79,7 @@ TEST_F(CsvTest, EmptyTableWritesAnEmptyPrivateFile) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(stat("天気", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(dialogs.messages, (QStringList{weatherFile() + QStringLiteral("ﾌｧｲﾙに出力します"),
-                                             QStringLiteral("CSVﾌｧｲﾙ書込終了")}));
+    EXPECT_EQ(dialogs.messages, QStringList{weatherDone("CSVﾌｧｲﾙ書込終了", QStringLiteral("0 行を書き出しました"))});
 }
 
 TEST_F(CsvTest, WriteGivesTheFixedFormatAndReadsBack) {
@@ -94,7 +98,7 @@ TEST_F(CsvTest, WriteGivesTheFixedFormatAndReadsBack) {
     expectedRows[1].replace(QStringLiteral("|晴||雨|"), QStringLiteral("|晴|<null>|雨|"));
     EXPECT_EQ(after, expectedRows);
     EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("ﾃｰﾌﾞﾙﾃﾞｰﾀは削除されますが実行しますか?")});
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral(" CSVﾌｧｲﾙからの読込終了 "));
+    EXPECT_EQ(dialogs.messages, QStringList{weatherDone("CSVﾌｧｲﾙからの読込終了", QStringLiteral("2 行を読み込みました"))});
     sollux().run(2);
     EXPECT_EQ(rows(QStringLiteral("select * from ATNKI order by CNT")), expectedRows);
 }
@@ -125,7 +129,7 @@ TEST_F(CsvTest, HandMadeFileLinesAreStoredOrReported) {
     EXPECT_TRUE(t.lastRead().skipped[1].startsWith(QStringLiteral("6 行目")));
     EXPECT_TRUE(t.lastRead().skipped[1].contains(QStringLiteral("ASIT")));
     EXPECT_TRUE(t.lastRead().skipped[2].startsWith(QStringLiteral("7 行目")));
-    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral(" CSVﾌｧｲﾙからの読込終了 \n4 行を読み込み")));
+    EXPECT_EQ(dialogs.messages.last(), weatherDone("CSVﾌｧｲﾙからの読込終了", QStringLiteral("4 行を読み込み、3 行は読み込めませんでした")));
 }
 
 // Each kind of line a hand-made or foreign file may hold: what is stored, what is listed as
@@ -171,11 +175,13 @@ TEST_F(CsvTest, EachKindOfLineIsStoredListedOrPassedOver) {
         EXPECT_TRUE(t.lastRead().done);
         // The refused lines come in a second question, before the table is replaced.
         QStringList questions = {QStringLiteral("ﾃｰﾌﾞﾙﾃﾞｰﾀは削除されますが実行しますか?")};
-        QString done = QStringLiteral(" CSVﾌｧｲﾙからの読込終了 ");
+        QString done = weatherDone("CSVﾌｧｲﾙからの読込終了", QStringLiteral("%1 行を読み込みました").arg(c.rows.size()));
         if (!c.listed.isEmpty()) {
             questions << QStringLiteral("次の %1 行は読み込めません:\n").arg(c.listed.size()) + c.listed.join(QLatin1Char('\n')) +
                              QStringLiteral("\n読み込めた %1 行でﾃｰﾌﾞﾙを置き換えますか?").arg(c.rows.size());
-            done += QStringLiteral("\n%1 行を読み込み、%2 行は読み込めませんでした").arg(c.rows.size()).arg(c.listed.size());
+            done = weatherDone("CSVﾌｧｲﾙからの読込終了", QStringLiteral("%1 行を読み込み、%2 行は読み込めませんでした")
+                                                              .arg(c.rows.size())
+                                                              .arg(c.listed.size()));
         }
         EXPECT_EQ(dialogs.questions, questions);
         EXPECT_EQ(dialogs.messages.last(), done);
@@ -192,7 +198,7 @@ TEST_F(CsvTest, OwnFilesRoundTrip) {
     sollux().run(1);
     sollux().run(2);
     EXPECT_EQ(weatherRows(), before);
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral(" CSVﾌｧｲﾙからの読込終了 "));
+    EXPECT_EQ(dialogs.messages.last(), weatherDone("CSVﾌｧｲﾙからの読込終了", QStringLiteral("3 行を読み込みました")));
 }
 
 TEST_F(CsvTest, Utf8FileWithByteOrderMarkIsReadAsUtf8) {
@@ -249,12 +255,12 @@ TEST_F(CsvTest, OddFilesAreRefusedWholeOrReadAsTheyAre) {
          QStringLiteral("読み込める行がありませんでした:%1\n1 行目 CNT: x は整数ではありません\n"
                         "2 行目: 文字ｺｰﾄﾞが正しくありません\nﾃｰﾌﾞﾙは変更していません"), true},
         {"utf8WithoutMark", bytes(QStringLiteral("2,2022/10/06,ｱｲｳ,1,2,3,4,晴,曇,雨,①～\r\n").toUtf8()),
-         {"2|2022/10/06|ｱｲｳ|1|2|3|4|晴|曇|雨|①～"}, QStringLiteral(" CSVﾌｧｲﾙからの読込終了 "), true},
+         {"2|2022/10/06|ｱｲｳ|1|2|3|4|晴|曇|雨|①～"}, QStringLiteral("CSVﾌｧｲﾙからの読込終了\n%1\n1 行を読み込みました"), true},
         {"loneCrLineEnds", bytes("2,2022/10/06,,,,,,,,,a\r3,2022/10/07,,,,,,,,,b\r4,2022/10/08,,,,,,,,,c\r"),
          {"2|2022/10/06|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|a",
           "3|2022/10/07|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|b",
           "4|2022/10/08|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|c"},
-         QStringLiteral(" CSVﾌｧｲﾙからの読込終了 "), true},
+         QStringLiteral("CSVﾌｧｲﾙからの読込終了\n%1\n3 行を読み込みました"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,10 +275,9 @@ TEST_F(CsvTest, OddFilesAreRefusedWholeOrReadAsTheyAre) {
         t.run(2);
         EXPECT_EQ(weatherRows(), c.rows);
         EXPECT_EQ(t.lastRead().done, c.rows != old);
-        ASSERT_EQ(dialogs.messages.size(), 2);
-        EXPECT_EQ(dialogs.messages[0], weatherFile() + QStringLiteral(" ﾌｧｲﾙから読込します "));
-        const QString message = QString(c.message).replace(QStringLiteral("%1"), weatherFile());
-        EXPECT_TRUE(dialogs.messages[1].startsWith(message)) << dialogs.messages[1].toStdString();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString message = QString(c.message).replace(QStringLiteral("%1"), sys::typedPath(weatherFile()));
+        EXPECT_TRUE(dialogs.messages[0].startsWith(message)) << dialogs.messages[0].toStdString();
         EXPECT_EQ(dialogs.questions.size(), c.asked ? 1 : 0);
     }
 }
@@ -300,13 +305,12 @@ TEST_F(CsvTest, RefusedLinesAskBeforeReplacingTheTable) {
         QStringList rows;
         QStringList messages;
     };
-    const QString start = weatherFile() + QStringLiteral(" ﾌｧｲﾙから読込します ");
     const std::vector<Case> cases = {
-        {"いいえ", false, old, {start}},
+        {"いいえ", false, old, {}},
         {"はい", true,
          {"2|2022/10/06|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|a",
           "4|2022/10/08|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|c"},
-         {start, QStringLiteral(" CSVﾌｧｲﾙからの読込終了 \n2 行を読み込み、1 行は読み込めませんでした")}},
+         {weatherDone("CSVﾌｧｲﾙからの読込終了", QStringLiteral("2 行を読み込み、1 行は読み込めませんでした"))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,18 +381,63 @@ TEST_F(CsvTest, BolkStepsAndMessages) {
     framework::CsvTransfer bolk(*form, framework::bolkCsv());
     const QString path = QDir::current().filePath(QStringLiteral("口座/CSV/口座.CSV"));
     bolk.run(4);
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("読込ﾌｧｲﾙが見つかりません:") + path});
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("読込ﾌｧｲﾙが見つかりません:") + sys::typedPath(path)});
     EXPECT_TRUE(dialogs.questions.isEmpty());
 
     exec(QStringLiteral("insert into AKZLST values (1, 1, '普通', 'ゆうちょ(例)', '058', '1234567', NULL)"));
     dialogs.messages.clear();
     bolk.run(3);
-    EXPECT_EQ(dialogs.messages, (QStringList{" CSVﾌｧｲﾙに書出します ", " CSV ﾌｧｲﾙに書出を終了しました "}));
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("CSV ﾌｧｲﾙに書出を終了しました\n") + sys::typedPath(path) +
+                                            QStringLiteral("\n1 行を書き出しました")});
     exec(QStringLiteral("delete from AKZLST"));
     bolk.run(4);
     EXPECT_EQ(dialogs.questions.last(), QStringLiteral("現在のﾃｰﾌﾞﾙは消去されますがよろしいですか "));
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("CSVからの読込終了しました"));
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("CSVからの読込終了しました\n") + sys::typedPath(path) +
+                                           QStringLiteral("\n1 行を読み込みました"));
     EXPECT_EQ(rows(QStringLiteral("select * from AKZLST")), QStringList{"1|1|普通|ゆうちょ(例)|058|1234567|<null>"});
+}
+
+// Each write and read ends in one message: the program's words, the file as the user would type
+// its path (the home folder as "~"), and the rows written or read.
+TEST_F(CsvTest, EachTransferEndsInOneMessageNamingTheFileAndTheRows) {
+    form->stnm = QStringLiteral("AUYKZL");
+    form->ucSql(6);
+    form->uexSql();
+    exec(QStringLiteral("insert into ATNKI (CNT, DT) values (1, '2022/10/05'), (2, '2022/10/06')"));
+    exec(QStringLiteral("insert into ATNHD (CNT, DT) values (1, '2022/10/05')"));
+    exec(QStringLiteral("insert into AKZLST values (1, 1, '普通', 'ゆうちょ(例)', '058', '1234567', NULL)"));
+    exec(QStringLiteral("insert into AUYKZL (KID, KNAM) values (1, 'a'), (2, 'b'), (3, 'c')"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QDir::currentPath().toUtf8());
+    struct Case {
+        const char* name;
+        framework::CsvProgram program;
+        int writeMode;
+        const char* written;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"Sollux 天気", framework::solluxCsv(), 1, "CSVﾌｧｲﾙ書込終了\n~/天気/CSV/天気.CSV\n2 行を書き出しました",
+         "CSVﾌｧｲﾙからの読込終了\n~/天気/CSV/天気.CSV\n2 行を読み込みました"},
+        {"Sollux 日長", framework::solluxCsv(), 3, "CSVﾌｧｲﾙ書込終了\n~/天気/CSV/日長.CSV\n1 行を書き出しました",
+         "CSVﾌｧｲﾙからの読込終了\n~/天気/CSV/日長.CSV\n1 行を読み込みました"},
+        {"Bolk 口座", framework::bolkCsv(), 3, "CSV ﾌｧｲﾙに書出を終了しました\n~/口座/CSV/口座.CSV\n1 行を書き出しました",
+         "CSVからの読込終了しました\n~/口座/CSV/口座.CSV\n1 行を読み込みました"},
+        {"Mirta 口座", framework::mirtaCsv(), 7, "CSVﾌｧｲﾙ書込終了\n~/運用/CSV/口座.CSV\n3 行を書き出しました",
+         "CSVﾌｧｲﾙからの読込終了\n~/運用/CSV/口座.CSV\n3 行を読み込みました"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        framework::CsvTransfer t(*form, c.program);
+        dialogs.messages.clear();
+        t.run(c.writeMode);
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(c.written)});
+        dialogs.messages.clear();
+        t.run(c.writeMode + 1);
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(c.read)});
+    }
+    EXPECT_EQ(framework::csvFolderSentence(QStringLiteral("天気/CSV")), QStringLiteral("~ 以下の 天気/CSV 内のﾌｧｲﾙを読み書きします"));
+    qputenv("HOME", oldHome);
 }
 
 TEST_F(CsvTest, WriteTellsOfValuesThatWillNotReadBack) {
@@ -399,7 +448,9 @@ TEST_F(CsvTest, WriteTellsOfValuesThatWillNotReadBack) {
     ASSERT_EQ(t.lastWrite().lossy.size(), 2);
     EXPECT_TRUE(t.lastWrite().lossy[0].contains(QStringLiteral("TNAM")));
     EXPECT_TRUE(t.lastWrite().lossy[1].startsWith(QStringLiteral("2 行目")));
-    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("元に戻りません")));
+    ASSERT_EQ(dialogs.messages.size(), 1) << "the count and the values that will not read back in one box";
+    EXPECT_TRUE(dialogs.messages[0].startsWith(weatherDone("CSVﾌｧｲﾙ書込終了", QStringLiteral("2 行を書き出しました\n次の値は"))));
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("元に戻りません")));
     EXPECT_TRUE(readBytes(weatherFile()).contains("2,,?,"));
 }
 

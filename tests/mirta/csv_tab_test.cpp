@@ -1,6 +1,7 @@
 // The CSV tab driven through the real window: each button pair writes its table to its file and
 // reads it back; a read puts the screens over the table back in step.
 #include "tests/mirta/mirta_fixture.h"
+#include "platform/sys/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,9 @@ TEST_F(CsvTabTest, EveryTableIsWrittenAndReadBack) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         EXPECT_EQ(bytes.count("\r\n"), stored.size());
-        EXPECT_EQ(dialogs.messages.value(1), QStringLiteral("CSVﾌｧｲﾙ書込終了"));
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("CSVﾌｧｲﾙ書込終了\n%1\n%2 行を書き出しました")
+                                                    .arg(sys::typedPath(path))
+                                                    .arg(stored.size())});
         exec(QStringLiteral("delete from %1").arg(c.table));
         exec(QStringLiteral("insert into %1 (%2) values (99)").arg(c.table, c.order));
         press(c.read, Qt::AltModifier);

@@ -2,6 +2,7 @@
 // keys, the question answered both ways, the file's bytes, files refused whole, refused lines
 // asked about, and the reset of the tab whose table was read.
 #include "tests/sollux/sollux_fixture.h"
+#include "platform/sys/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,8 @@ TEST_F(CsvTabTest, WeatherButtonsWriteAndReadTheFile) {
     EXPECT_EQ(fileBytes(path),
               QByteArray("1,2022/10/05,\x89\xBC\x92\x6E\x96\xBC,21.0,80,15,25,\x90\xB0,\x90\xB0,\x90\xB0,"
                          "\x96\x6B\x93\x8C\x95\x97\x8E\xE3\r\n"));
-    EXPECT_EQ(dialogs.messages, (QStringList{path + QStringLiteral("ﾌｧｲﾙに出力します"), QStringLiteral("CSVﾌｧｲﾙ書込終了")}));
+    EXPECT_EQ(dialogs.messages,
+              QStringList{QStringLiteral("CSVﾌｧｲﾙ書込終了\n%1\n1 行を書き出しました").arg(sys::typedPath(path))});
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::Append));

@@ -119,6 +119,44 @@ TEST_F(QueryModelTest, ListedColumnsResolveByNameWithTitles) {
     EXPECT_EQ(model.columnOf(QStringLiteral("other")), -1);
 }
 
+TEST_F(QueryModelTest, ColumnFormatsAlignAndGroupOnlyWhatIsShown) {
+    conn.execute(QStringLiteral("CREATE TABLE t(name TEXT, n INTEGER, amount INTEGER);"
+                                "INSERT INTO t VALUES ('a',1234567,-1234557),('b',NULL,NULL);"));
+    db::Query q(conn);
+    q.setUpdateTable(QStringLiteral("t"));
+    q.setSql(QStringLiteral("SELECT name, n, amount FROM t ORDER BY name"));
+    q.open();
+    ui::QueryModel model(q);
+    model.setFormat(QStringLiteral("N"), ui::CellFormat::Number);
+    model.setFormat(QStringLiteral("amount"), ui::CellFormat::Money);
+    const auto alignment = [&](int column) { return model.data(model.index(0, column), Qt::TextAlignmentRole); };
+    EXPECT_FALSE(alignment(0).isValid()) << "text keeps the view's left alignment";
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    EXPECT_EQ(alignment(1).value<Qt::Alignment>(), right);
+    EXPECT_EQ(alignment(2).value<Qt::Alignment>(), right);
+    struct Cell {
+        int row, column;
+        const char* shown;
+        const char* edited;
+    };
+    const Cell cells[] = {
+        {0, 1, "1234567", "1234567"},      // a number column is not grouped
+        {0, 2, "-1,234,557", "-1234557"},  // money is grouped only for display
+        {1, 2, "", ""},                    // NULL
+    };
+    for (const Cell& c : cells) {
+        EXPECT_EQ(model.data(model.index(c.row, c.column)).toString(), QString::fromUtf8(c.shown)) << c.shown;
+        EXPECT_EQ(model.data(model.index(c.row, c.column), Qt::EditRole).toString(), QString::fromUtf8(c.edited));
+    }
+    // A pending edit shows grouped, and the digits are what is stored.
+    ASSERT_TRUE(model.setData(model.index(1, 2), QStringLiteral("2147483647")));
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), QStringLiteral("2,147,483,647"));
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::EditRole).toString(), QStringLiteral("2147483647"));
+    model.storePending();
+    EXPECT_EQ(values(QStringLiteral("SELECT amount || '/' || typeof(amount) FROM t ORDER BY name")),
+              (QStringList{"-1234557/integer", "2147483647/integer"}));
+}
+
 TEST_F(QueryModelTest, CellsAreEditableOnlyWithAnUpdateTable) {
     conn.execute(QStringLiteral("CREATE TABLE t(a INTEGER); INSERT INTO t VALUES (1);"));
     db::Query q(conn);
