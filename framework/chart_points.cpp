@@ -137,9 +137,9 @@ std::vector<SeriesRow> readSeries(db::Connection& c, const SeriesQuery& q, DateR
     }
     const auto day = [](sys::Date x) { return std::chrono::sys_days(x); };
     if (carried && (dates.empty() || day(dates.front().date) > day(span.first))) out.push_back({span.first, carried->values});
-    std::optional<Read> best = carried;
+    const Read* best = carried ? &*carried : nullptr;
     for (const Read& r : dates) {
-        if (!best || r.number >= best->number) best = r;
+        if (!best || r.number >= best->number) best = &r;
         out.push_back({r.date, best->values});
     }
     if (best && holdTo) {
