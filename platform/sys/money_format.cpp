@@ -18,4 +18,6 @@ QString groupedThousands(const QString& text) {
     return out;
 }
 
+QString moneyText(std::int64_t value) { return groupedThousands(QString::number(value)); }
+
 }  // namespace sys

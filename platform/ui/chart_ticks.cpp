@@ -1,7 +1,7 @@
 // The ticks of a chart's axes: the date unit chosen by how many labels fit, the round value step.
 #include "platform/ui/chart_ticks.h"
 
-#include "platform/sys/money_text.h"
+#include "platform/sys/money_format.h"
 
 #include <QDate>
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "platform/ui/chart_window.h"
 
 #include "platform/sys/errors.h"
-#include "platform/sys/money_text.h"
+#include "platform/sys/money_format.h"
 #include "platform/sys/textfile.h"
 #include "platform/ui/chart_ticks.h"
 #include "platform/ui/dialogs.h"

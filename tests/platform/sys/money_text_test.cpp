@@ -1,5 +1,5 @@
 // Amounts with thousands separators, over the signs and the group boundaries.
-#include "platform/sys/money_text.h"
+#include "platform/sys/money_format.h"
 
 #include <gtest/gtest.h>
 
