@@ -63,7 +63,9 @@ TEST_F(BolkTest, ChartPointsOfEveryTab) {
         ASSERT_TRUE(plan);
         EXPECT_EQ(plan->categories, c.categories);
         EXPECT_EQ(chartRows(*plan), c.rows);
-        if (c.tab < 2) EXPECT_TRUE(plan->series.empty() || plan->series[0].steps);
+        if (c.tab < 2) {
+            EXPECT_TRUE(plan->series.empty() || plan->series[0].steps);
+        }
     }
     EXPECT_EQ(form->chartOfPage(2)->title, QStringLiteral("2022/10/20 現在"));
     EXPECT_FALSE(form->chartOfPage(3));
