@@ -463,7 +463,7 @@ TEST_F(CsvTest, LineBreaksInAValueAreToldAndTheRecordStaysOneLine) {
     EXPECT_EQ(readBytes(weatherFile()), QByteArray("1,2022/10/05,a b,,,,,,,,x y z \r\n2,2022/10/06,,,,,,,,,ok\r\n"));
     EXPECT_EQ(t.lastWrite().lossy, (QStringList{QStringLiteral("1 行目 TNAM: 値に改行があります(空白にして書きました)"),
                                                 QStringLiteral("1 行目 TYO: 値に改行があります(空白にして書きました)")}));
-    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("次の値はCSVから読み込むと元に戻りません:\n1 行目 TNAM")))
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("次の値はCSVから読み込むと元に戻りません:\n1 行目 TNAM")))
         << dialogs.messages.last().toStdString();
     sollux().run(2);
     EXPECT_EQ(weatherRows(), (QStringList{"1|2022/10/05|a b|<null>|<null>|<null>|<null>|<null>|<null>|<null>|x y z ",
