@@ -201,7 +201,7 @@ private:
     // Sizes a grid's columns from the catalog: a text by its length, a number by its display
     // width (a whole 32-bit number when it has none); number columns are right-aligned.
     void sizeFromColumns(db::Query& q);
-    // The question before deleting the account on row of the list: the spec's words, then the
+    // The question before deleting the account on row of the list: "レコードを削除しますか?", then the
     // account's number, name and account number under their captions.
     QString deleteQuestion(const db::Query& q, int row) const;
     // Opens the summary grid on LKSZ in the order its rows were written.

@@ -200,7 +200,8 @@ TEST_F(ChartPointsTest, TheStatementsReadThroughTheIndex) {
     for (const Pick pick : {Pick::Last, Pick::First, Pick::Balance})
         for (const SeriesQuery& q : {SeriesQuery{.table = "T", .filter = "KID = :p0", .params = {"1"}, .columns = {"ZG"}, .pick = pick},
                                      SeriesQuery{.table = "T", .columns = {"ZG"}, .pick = pick}}) {
-            for (const QString& sql : {framework::seriesSql(q)}) {
+            {
+                const QString sql = framework::seriesSql(q);
                 db::Statement plan = c.prepare(QStringLiteral("explain query plan ") + sql);
                 for (const char* name : {":p0", ":lo", ":hi"})
                     if (sql.contains(QString::fromUtf8(name))) plan.bind(QString::fromUtf8(name), db::Value::of(QStringLiteral("1")));
