@@ -1,9 +1,8 @@
-// csv_bench [ROWS]: writes and reads a weather table of ROWS rows (100,000 by default) through the
-// CSV transfer, and in the same run has the sqlite3 shell do the same work on the same database:
-// a CSV .output of the table and an .import of the same file; then the read over a table whose
-// every row differs, with its undo step recorded as a program window records it, against the
-// same read without. Prints the best of
-// three runs.
+// csv_bench [ROWS]: writes a weather table of ROWS rows (100,000 by default) through the CSV
+// transfer, and in the same run has the sqlite3 shell do the same work on the same database: a CSV
+// .output of the table and an .import of the same file (best of three runs each); then the read
+// over a table whose every row differs, with its undo step recorded as a program window records
+// it and without, five runs of each in turn (best of each).
 #include "bench/best_time.h"
 #include "framework/csv_transfer.h"
 #include "framework/headless_form.h"
@@ -80,23 +79,23 @@ int main(int argc, char** argv) {
     });
     // A read that replaces every row with different values: each run first changes the table's
     // memos (not timed), so the read has 100% of the rows to record. Without and with the undo
-    // step, in turn.
-    auto changedRead = [&] {
-        double t = 1e300;
-        for (int run = 0; run < 3; ++run) {
-            dm.csq.execute(QStringLiteral("update ATNKI set TYO = 'x' || CNT"));
-            t = std::min(t, bench::best(1, [&] {
-                stored = transfer.readTable(QStringLiteral("ATNKI"), QStringLiteral("weather.csv")).stored;
-            }));
-        }
+    // step, in turn, five times each, so that both meet the same load of the machine.
+    auto changedRead = [&](bool recorded) {
+        if (recorded) dm.undo = std::make_unique<framework::UndoStore>(dm.csq, QStringLiteral("bench"));
+        dm.csq.execute(QStringLiteral("update ATNKI set TYO = 'x' || CNT"));
+        const double t = bench::best(1, [&] {
+            stored = transfer.readTable(QStringLiteral("ATNKI"), QStringLiteral("weather.csv")).stored;
+        });
+        dm.undo.reset();
         return t;
     };
-    const double plainRead = changedRead();
-    double recordedRead = 0;
+    double plainRead = 1e300, recordedRead = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        plainRead = std::min(plainRead, changedRead(false));
+        recordedRead = std::min(recordedRead, changedRead(true));
+    }
     qint64 stepBytes = 0;
     {
-        framework::UndoStore steps(dm.csq, QStringLiteral("bench"));
-        recordedRead = changedRead();
         db::Statement size = dm.csq.prepare(QStringLiteral("select max(SIZE) from SQDB_UNDO"));
         if (size.next()) stepBytes = size.integer(0);
         size.next();

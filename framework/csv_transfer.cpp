@@ -4,6 +4,7 @@
 #include "framework/csv_transfer.h"
 
 #include "framework/backup_store.h"
+#include "framework/undo_store.h"
 
 #include "platform/sys/errors.h"
 #include "platform/sys/folders.h"
@@ -272,9 +273,13 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
     RecordForm::Batch batch(form_);
     form_.stnm = table;
     // The table's rows are replaced from here on, in one transaction that is committed at the
-    // end or not at all.
-    form_.sqw = QStringLiteral(" delete from ") + table;
-    form_.uexSql();
+    // end or not at all. While the window records undo steps, the rows go aside whole for the
+    // step instead of being deleted one by one.
+    UndoStore* steps = form_.dm().undo.get();
+    if (!steps || !steps->setAside(table)) {
+        form_.sqw = QStringLiteral(" delete from ") + table;
+        form_.uexSql();
+    }
     const std::vector<ColumnDef> cols = form_.catalogColumns();
     const int n = static_cast<int>(cols.size());
     // A subtotal or total the program summed in 64 bits reads back as it was written.

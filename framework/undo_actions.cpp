@@ -28,6 +28,10 @@ QString RecordForm::stepText(const db::Changeset& changes) {
         captions << tableCaption(t.table);
         rows += t.rows.size();
     }
+    for (const db::TableSwap& t : changes.swaps()) {
+        captions << tableCaption(t.table);
+        rows += t.rows.size();
+    }
     return QStringLiteral("%1 の変更 (%2 行)").arg(captions.join(QStringLiteral("・"))).arg(rows);
 }
 
@@ -71,8 +75,11 @@ void RecordForm::undoLast(bool redo) {
     } catch (const db::ChangesetConflict& e) {
         QStringList rows;
         for (const db::ChangedRows& changed : e.rows()) {
+            // A long list is cut after the first numbers, with how many more there are.
+            constexpr std::size_t kNamed = 10;
             QStringList numbers;
-            for (std::int64_t n : changed.numbers) numbers << QString::number(n);
+            for (std::size_t i = 0; i < changed.numbers.size() && i < kNamed; ++i) numbers << QString::number(changed.numbers[i]);
+            if (changed.numbers.size() > kNamed) numbers << QStringLiteral("ほか %1 行").arg(changed.numbers.size() - kNamed);
             rows << QStringLiteral("%1 の 番号 %2").arg(tableCaption(changed.table), numbers.join(QStringLiteral(", ")));
         }
         throw sys::Error(QString(),

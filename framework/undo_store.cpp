@@ -19,6 +19,21 @@ const QString kCreate = QStringLiteral(
 // Tables whose rows are no step of anyone's: the catalog and the steps themselves.
 const QStringList kIgnored = {QStringLiteral("AAATBN"), QStringLiteral("AAATST"), UndoStore::kTable};
 
+// The rows a step set aside whole are kept in tables named after the step: SQDB_UNDO_<SEQ>_<n>.
+// Until the step is stored they go by SEQ 0, which no step has.
+const QString kKeptPrefix = QStringLiteral("SQDB_UNDO_");
+
+QString keptName(qint64 seq, std::size_t n) { return kKeptPrefix + QStringLiteral("%1_%2").arg(seq).arg(n); }
+
+// The step a kept table belongs to, from its name; 0 for a name of no step.
+qint64 keptStep(const QString& name) {
+    const QStringList parts = name.mid(kKeptPrefix.size()).split(QLatin1Char('_'));
+    bool number = false, index = false;
+    const qint64 seq = parts.size() == 2 ? parts[0].toLongLong(&number) : 0;
+    if (parts.size() == 2) parts[1].toULongLong(&index);
+    return number && index ? seq : 0;
+}
+
 }  // namespace
 
 UndoStore::UndoStore(db::Connection& c, QString program) : c_(c), program_(std::move(program)) {
@@ -40,7 +55,7 @@ void UndoStore::begun(db::Connection& c) {
 
 void UndoStore::committing(db::Connection&) {
     if (!recorder_) return;
-    const db::Changeset changes = recorder_->changes();
+    db::Changeset changes = recorder_->changes();
     recorder_.reset();
     if (!changes.empty()) store(changes);
 }
@@ -48,10 +63,43 @@ void UndoStore::committing(db::Connection&) {
 void UndoStore::ended() noexcept {
     recorder_.reset();
     text_.clear();
+    setAside_ = 0;
 }
 
-void UndoStore::store(const db::Changeset& changes) {
-    const QByteArray data = changes.serialize();
+bool UndoStore::setAside(const QString& table) {
+    if (!recorder_ || applying_) return false;
+    if (!recorder_->setAside(table, keptName(0, setAside_ + 1))) return false;
+    ++setAside_;
+    return true;
+}
+
+void UndoStore::dropUnkeptTables() {
+    QStringList names;
+    {
+        db::Statement q = c_.prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'SQDB\\_UNDO\\_%' ESCAPE '\\'"));
+        while (q.next()) names << QString::fromUtf8(q.text(0).data(), static_cast<qsizetype>(q.text(0).size()));
+    }
+    for (const QString& name : names) {
+        const qint64 seq = keptStep(name);
+        if (seq <= 0) continue;
+        db::Statement held = c_.prepare(QStringLiteral("SELECT 1 FROM SQDB_UNDO WHERE SEQ = ?"));
+        held.bind(1, db::Value::of(static_cast<std::int64_t>(seq)));
+        if (held.next()) {
+            held.next();
+            continue;
+        }
+        try {
+            c_.execute(QStringLiteral("DROP TABLE main.\"%1\"").arg(name));
+        } catch (const db::TransactionLost&) {
+            throw;
+        } catch (const db::DatabaseError&) {
+            // Left for the next step to drop: the action itself stands.
+        }
+    }
+}
+
+void UndoStore::store(db::Changeset& changes) {
     const QStringList tables = changes.tableNames();
     QString text = text_;
     if (text.isEmpty() && defaultText) text = defaultText(changes);
@@ -60,13 +108,24 @@ void UndoStore::store(const db::Changeset& changes) {
     db::Statement dropUndone = c_.prepare(QStringLiteral("DELETE FROM SQDB_UNDO WHERE PROG = ? AND UNDONE = 1"));
     dropUndone.bind(1, db::Value::of(program_));
     dropUndone.execute();
-    db::Statement insert = c_.prepare(
-        QStringLiteral("INSERT INTO SQDB_UNDO (PROG, TXT, TBLS, UNDONE, SIZE, DATA) VALUES (?, ?, ?, 0, ?, ?)"));
-    insert.bind(1, db::Value::of(program_));
-    insert.bind(2, db::Value::of(text));
-    insert.bind(3, db::Value::of(tables.join(QLatin1Char(','))));
-    insert.bind(4, db::Value::of(static_cast<std::int64_t>(data.size())));
-    insert.bindBlob(5, data);
+    dropUnkeptTables();  // before their numbers are given again
+    qint64 seq = 1;
+    {
+        db::Statement last = c_.prepare(QStringLiteral("SELECT coalesce(max(SEQ), 0) + 1 FROM SQDB_UNDO"));
+        if (last.next()) seq = last.integer(0);
+        last.next();
+    }
+    // The tables set aside take the step's number.
+    for (std::size_t n = 0; n < changes.swaps().size(); ++n) changes.renameKept(c_, n, keptName(seq, n + 1));
+    const QByteArray data = changes.serialize();
+    db::Statement insert = c_.prepare(QStringLiteral(
+        "INSERT INTO SQDB_UNDO (SEQ, PROG, TXT, TBLS, UNDONE, SIZE, DATA) VALUES (?, ?, ?, ?, 0, ?, ?)"));
+    insert.bind(1, db::Value::of(static_cast<std::int64_t>(seq)));
+    insert.bind(2, db::Value::of(program_));
+    insert.bind(3, db::Value::of(text));
+    insert.bind(4, db::Value::of(tables.join(QLatin1Char(','))));
+    insert.bind(5, db::Value::of(static_cast<std::int64_t>(data.size() + changes.keptBytes())));
+    insert.bindBlob(6, data);
     insert.execute();
 
     // The oldest steps go first, until both limits hold.
@@ -85,11 +144,13 @@ void UndoStore::store(const db::Changeset& changes) {
             }
         }
     }
-    if (cut == 0) return;
-    db::Statement drop = c_.prepare(QStringLiteral("DELETE FROM SQDB_UNDO WHERE PROG = ? AND SEQ <= ?"));
-    drop.bind(1, db::Value::of(program_));
-    drop.bind(2, db::Value::of(static_cast<std::int64_t>(cut)));
-    drop.execute();
+    if (cut != 0) {
+        db::Statement drop = c_.prepare(QStringLiteral("DELETE FROM SQDB_UNDO WHERE PROG = ? AND SEQ <= ?"));
+        drop.bind(1, db::Value::of(program_));
+        drop.bind(2, db::Value::of(static_cast<std::int64_t>(cut)));
+        drop.execute();
+    }
+    dropUnkeptTables();
 }
 
 bool UndoStore::tableExists() {
@@ -135,11 +196,22 @@ void UndoStore::apply(const UndoStep& step, bool undo) {
         if (!read.next()) throw sys::Error(QStringLiteral("元に戻す記録が見つかりません"));
         const db::Changeset changes = db::Changeset::parse(read.blob(0));
         read.next();
-        (undo ? changes.inverted() : changes).apply(c_);
+        db::Changeset applied = undo ? changes.inverted() : changes;
+        applied.apply(c_);
         db::Statement mark = c_.prepare(QStringLiteral("UPDATE SQDB_UNDO SET UNDONE = ? WHERE SEQ = ?"));
         mark.bind(1, db::Value::of(static_cast<std::int64_t>(undo ? 1 : 0)));
         mark.bind(2, db::Value::of(static_cast<std::int64_t>(step.seq)));
         mark.execute();
+        if (!applied.swaps().empty()) {
+            // The tables replaced whole were exchanged with their kept tables: the step now
+            // expects what they hold.
+            const QByteArray data = (undo ? applied.inverted() : applied).serialize();
+            db::Statement renew = c_.prepare(QStringLiteral("UPDATE SQDB_UNDO SET SIZE = ?, DATA = ? WHERE SEQ = ?"));
+            renew.bind(1, db::Value::of(static_cast<std::int64_t>(data.size() + applied.keptBytes())));
+            renew.bindBlob(2, data);
+            renew.bind(3, db::Value::of(static_cast<std::int64_t>(step.seq)));
+            renew.execute();
+        }
         c_.commit();
     } catch (...) {
         c_.rollback();

@@ -40,6 +40,12 @@ public:
     // What the next committed action did, in words ("天気 2026/12/11 の登録"); forgotten when its
     // transaction ends. Without it the step is told by defaultText.
     void describe(const QString& text) { text_ = text; }
+    // Empties table for the action under way, which replaces all its rows: while the action is
+    // recorded, the rows are set aside whole for its step rather than copied one by one. Returns
+    // false, changing nothing, when they cannot be (no action recorded, a row of the table already
+    // changed, a table the rename would reach): the caller deletes the rows itself. The kept
+    // tables are dropped with their steps.
+    bool setAside(const QString& table);
     // The words of a step that nobody described, from what it changed.
     std::function<QString(const db::Changeset& changes)> defaultText;
 
@@ -60,7 +66,9 @@ private:
     bool tableExists();
     std::optional<UndoStep> next(bool undone);
     void apply(const UndoStep& step, bool undo);
-    void store(const db::Changeset& changes);
+    void store(db::Changeset& changes);
+    // Drops the kept tables of steps no longer kept.
+    void dropUnkeptTables();
 
     db::Connection& c_;
     QString program_;
@@ -68,6 +76,7 @@ private:
     int maxSteps_ = 100;
     qint64 maxBytes_ = 64ll * 1024 * 1024;
     bool applying_ = false;  // an undo or redo runs: its own transaction is no step
+    std::size_t setAside_ = 0;  // tables set aside in the transaction under way
     std::unique_ptr<db::ChangeRecorder> recorder_;
 };
 

@@ -245,7 +245,20 @@ ChangesetConflict::ChangesetConflict(std::vector<ChangedRows> rows)
 QStringList Changeset::tableNames() const {
     QStringList names;
     for (const TableChange& t : tables_) names << t.table;
+    for (const TableSwap& t : swaps_) names << t.table;
     return names;
+}
+
+std::int64_t Changeset::keptBytes() const {
+    std::int64_t bytes = 0;
+    for (const TableSwap& t : swaps_) bytes += t.keptBytes;
+    return bytes;
+}
+
+void Changeset::renameKept(Connection& c, std::size_t at, const QString& name) {
+    TableSwap& t = swaps_.at(at);
+    renameTable(c, t.kept, name);
+    t.kept = name;
 }
 
 QByteArray Changeset::serialize() const {
@@ -254,8 +267,13 @@ QByteArray Changeset::serialize() const {
     for (const TableChange& t : tables_)
         for (const RowChange& row : t.rows)
             size += 17 + (row.before ? row.before->size() : 0) + (row.after ? row.after->size() : 0);
+    std::vector<QByteArray> marks;
+    for (const TableSwap& t : swaps_) {
+        marks.push_back(TableMarks{t.rows, 0}.encode());
+        size += marks.back().size() + 64;
+    }
     out.reserve(size + 1024);
-    out.append("CHG1", 4);
+    out.append("CHG2", 4);
     put32(out, static_cast<std::uint32_t>(tables_.size()));
     for (const TableChange& t : tables_) {
         putChunk(out, t.table.toUtf8());
@@ -269,12 +287,25 @@ QByteArray Changeset::serialize() const {
             if (row.after) putChunk(out, *row.after);
         }
     }
+    put32(out, static_cast<std::uint32_t>(swaps_.size()));
+    for (std::size_t i = 0; i < swaps_.size(); ++i) {
+        const TableSwap& t = swaps_[i];
+        putChunk(out, t.table.toUtf8());
+        putChunk(out, t.kept.toUtf8());
+        put32(out, static_cast<std::uint32_t>(t.columns.size()));
+        for (const QString& column : t.columns) putChunk(out, column.toUtf8());
+        put64(out, static_cast<std::uint64_t>(t.keptBytes));
+        putChunk(out, marks[i]);
+    }
     return out;
 }
 
 Changeset Changeset::parse(const QByteArray& bytes) {
     Reader r(bytes);
-    if (std::memcmp(r.take(4), "CHG1", 4) != 0) malformed();
+    // CHG1 is the same without the tables replaced whole.
+    const char* magic = r.take(4);
+    const bool swaps = std::memcmp(magic, "CHG2", 4) == 0;
+    if (!swaps && std::memcmp(magic, "CHG1", 4) != 0) malformed();
     std::vector<TableChange> tables(r.u32());
     for (TableChange& t : tables) {
         t.table = QString::fromUtf8(r.chunk());
@@ -288,18 +319,27 @@ Changeset Changeset::parse(const QByteArray& bytes) {
             if (flags & 2) row.after = r.chunk();
         }
     }
+    std::vector<TableSwap> replaced(swaps ? r.u32() : 0);
+    for (TableSwap& t : replaced) {
+        t.table = QString::fromUtf8(r.chunk());
+        t.kept = QString::fromUtf8(r.chunk());
+        const std::uint32_t columns = r.u32();
+        for (std::uint32_t i = 0; i < columns; ++i) t.columns << QString::fromUtf8(r.chunk());
+        t.keptBytes = static_cast<std::int64_t>(r.u64());
+        t.rows = TableMarks::decode(r.chunk());
+    }
     if (!r.atEnd()) malformed();
-    return Changeset(std::move(tables));
+    return Changeset(std::move(tables), std::move(replaced));
 }
 
 Changeset Changeset::inverted() const {
     std::vector<TableChange> tables = tables_;
     for (TableChange& t : tables)
         for (RowChange& row : t.rows) std::swap(row.before, row.after);
-    return Changeset(std::move(tables));
+    return Changeset(std::move(tables), swaps_);
 }
 
-void Changeset::apply(Connection& c) const {
+void Changeset::apply(Connection& c) {
     std::vector<ChangedRows> conflicts;
     for (const TableChange& t : tables_) {
         ChangedRows changed{t.table, {}};
@@ -314,6 +354,29 @@ void Changeset::apply(Connection& c) const {
         const bool sameColumns = reader && reader->columns() == t.columns;
         for (const RowChange& row : t.rows)
             if (!sameColumns || reader->read(row.rowid) != row.before) changed.numbers.push_back(row.number());
+        if (!changed.numbers.empty()) conflicts.push_back(std::move(changed));
+    }
+    // A table replaced whole still holds the rows the step left, and its kept table is there.
+    std::vector<std::int64_t> heldBytes;
+    for (const TableSwap& t : swaps_) {
+        try {
+            tableColumns(c, t.kept);
+        } catch (const TransactionLost&) {
+            throw;
+        } catch (const DatabaseError&) {
+            throw DatabaseError(SQLITE_CORRUPT, QStringLiteral("元に戻すために取っておいた表 %1 がありません").arg(t.kept), QString());
+        }
+        ChangedRows changed{t.table, {}};
+        std::optional<TableMarks> now;
+        try {
+            if (tableColumns(c, t.table) == t.columns) now = markRows(c, t.table);
+        } catch (const TransactionLost&) {
+            throw;
+        } catch (const DatabaseError&) {
+            // The table is gone: every row of it counts as changed.
+        }
+        changed.numbers = now ? differingRows(t.rows, now->rows) : differingRows(t.rows, {});
+        heldBytes.push_back(now ? now->bytes : 0);
         if (!changed.numbers.empty()) conflicts.push_back(std::move(changed));
     }
     if (!conflicts.empty()) throw ChangesetConflict(std::move(conflicts));
@@ -355,6 +418,12 @@ void Changeset::apply(Connection& c) const {
             }
         }
     }
+    for (std::size_t i = 0; i < swaps_.size(); ++i) {
+        TableSwap& t = swaps_[i];
+        swapTables(c, t.table, t.kept);
+        t.rows = markRows(c, t.table).rows;
+        t.keptBytes = tableBytes(c, t.kept, heldBytes[i]);
+    }
 }
 
 // What the hook keeps of one table: each touched row's contents before its first change.
@@ -362,6 +431,7 @@ struct TableLog {
     std::string name;
     std::unordered_map<std::int64_t, std::optional<QByteArray>> before;
     std::vector<std::int64_t> order;  // rowids in the order first touched
+    QString kept;  // the table its rows were set aside in, when they were replaced whole
 };
 
 struct ChangeRecorder::Log {
@@ -370,9 +440,10 @@ struct ChangeRecorder::Log {
     TableLog* last = nullptr;  // the table of the previous change: most changes follow one another
 
     TableLog* table(const char* name) {
-        if (last && last->name == name) return last;
+        // Table names are the same whatever their case.
+        if (last && sqlite3_stricmp(last->name.c_str(), name) == 0) return last;
         for (auto& t : tables)
-            if (t->name == name) return last = t.get();
+            if (sqlite3_stricmp(t->name.c_str(), name) == 0) return last = t.get();
         if (ignored.contains(QString::fromUtf8(name), Qt::CaseInsensitive)) return nullptr;
         tables.push_back(std::make_unique<TableLog>());
         tables.back()->name = name;
@@ -403,7 +474,7 @@ void preupdate(void* context, sqlite3* db, int op, const char* schema, const cha
     if (std::strcmp(schema, "main") != 0) return;
     auto* log = static_cast<ChangeRecorder::Log*>(context);
     TableLog* t = log->table(table);
-    if (!t) return;
+    if (!t || !t->kept.isEmpty()) return;  // ignored, or its rows were set aside whole
     if (op == SQLITE_INSERT) {
         noteRow(*t, db, newRowid, false);
     } else {
@@ -423,9 +494,36 @@ ChangeRecorder::~ChangeRecorder() {
     if (c_.handle()) sqlite3_preupdate_hook(c_.handle(), nullptr, nullptr);
 }
 
+bool ChangeRecorder::setAside(const QString& table, const QString& kept) {
+    const QByteArray name = table.toUtf8();
+    TableLog* t = log_->table(name.constData());
+    if (!t || !t->order.empty() || !t->kept.isEmpty()) return false;
+    if (!setTableAside(c_, table, kept)) return false;
+    t->kept = kept;
+    return true;
+}
+
 Changeset ChangeRecorder::changes() {
     std::vector<TableChange> tables;
+    std::vector<TableSwap> swaps;
     for (const auto& t : log_->tables) {
+        if (!t->kept.isEmpty()) {
+            // Replaced whole: the rows before are in the kept table (which a rollback to a
+            // savepoint could have taken away: then the step cannot be told and is refused).
+            TableSwap swap;
+            swap.table = QString::fromUtf8(t->name.c_str());
+            swap.kept = t->kept;
+            tableColumns(c_, swap.kept);
+            swap.columns = tableColumns(c_, swap.table);
+            // One pass over the rows stored costs less than following each as it is stored.
+            TableMarks marks = markRows(c_, swap.table);
+            // The kept rows are not read again: they take about what as many rows take now.
+            const std::int64_t perRow = marks.rows.empty() ? 0 : marks.bytes / static_cast<std::int64_t>(marks.rows.size());
+            swap.keptBytes = lastRowid(c_, swap.kept) * perRow;
+            swap.rows = std::move(marks.rows);
+            swaps.push_back(std::move(swap));
+            continue;
+        }
         TableChange change;
         change.table = QString::fromUtf8(t->name.c_str());
         RowReader reader(c_, change.table);
@@ -447,7 +545,7 @@ Changeset ChangeRecorder::changes() {
         }
         if (!change.rows.empty()) tables.push_back(std::move(change));
     }
-    return Changeset(std::move(tables));
+    return Changeset(std::move(tables), std::move(swaps));
 }
 
 }  // namespace db

@@ -33,6 +33,24 @@ protected:
         dm->csq.commit();
     }
     int steps() { return rows(QStringLiteral("select count(*) from SQDB_UNDO")).value(0).toInt(); }
+    // The definitions of the records' tables and indexes, without the steps' own tables.
+    QStringList schema() {
+        return rows(QStringLiteral("select type, name, tbl_name, sql from sqlite_master "
+                                   "where name not like 'SQDB\\_UNDO%' escape '\\' order by name"));
+    }
+    // The tables that keep rows set aside whole.
+    QStringList keptTables() {
+        return rows(QStringLiteral("select name from sqlite_master where type = 'table' "
+                                   "and name like 'SQDB\\_UNDO\\_%' escape '\\' order by name"));
+    }
+    // One action that replaces T1's rows whole, as a CSV read does, and changes a row of T2.
+    void replaceT1(const QString& values, const QString& text) {
+        store->describe(text);
+        dm->csq.beginTransaction();
+        EXPECT_TRUE(store->setAside(QStringLiteral("T1")));
+        dm->csq.execute(QStringLiteral("insert into T1 values %1; update T2 set NM = 'ｻ' where CNT = 1").arg(values));
+        dm->csq.commit();
+    }
 
     std::unique_ptr<framework::UndoStore> store;
 };
@@ -65,6 +83,94 @@ TEST_F(UndoTest, EachKindOfChangeIsTakenBackWholeAndDoneAgain) {
         EXPECT_FALSE(store->nextRedo() == std::nullopt);
         store->redo(*store->nextRedo());
         EXPECT_EQ(state(), after);
+    }
+}
+
+TEST_F(UndoTest, ATableReplacedWholeIsKeptAsideAndSwappedBackWithItsIndexes) {
+    exec(QStringLiteral("create index T1_DT on T1 (DT, CNT)"));
+    const QStringList before = state();
+    const QStringList definitions = schema();
+    replaceT1(QStringLiteral("(7, '2026/12/07', 70, 0.5), (8, '2026/12/08', NULL, 8)"), QStringLiteral("T1.CSV の読込 (2 行)"));
+    const QStringList after = state();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(schema(), definitions);
+    EXPECT_EQ(keptTables(), QStringList{"SQDB_UNDO_1_1"});
+    const auto step = store->nextUndo();
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->text, QStringLiteral("T1.CSV の読込 (2 行)"));
+    EXPECT_EQ(step->tables, (QStringList{"T2", "T1"}));
+
+    store->undo(*step);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(schema(), definitions);
+    store->redo(*store->nextRedo());
+    EXPECT_EQ(state(), after);
+    EXPECT_EQ(schema(), definitions);
+
+    // Across a restart, and a step written before tables were kept aside still reads.
+    act(QStringLiteral("update T1 set UG = 1 where CNT = 7"), QStringLiteral("修正"));
+    exec(QStringLiteral("update SQDB_UNDO set DATA = cast('CHG1' as blob) || substr(DATA, 5, length(DATA) - 8) "
+                        "where TXT = '修正'"));
+    store.reset();
+    dm->csq.close();
+    dm->csq.open();
+    store = std::make_unique<framework::UndoStore>(dm->csq, QStringLiteral("Test"));
+    store->undo(*store->nextUndo());
+    EXPECT_EQ(state(), after);
+    store->undo(*store->nextUndo());
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(keptTables(), QStringList{"SQDB_UNDO_1_1"});
+
+    // A new action ends the redo, and the kept rows go with the steps dropped.
+    act(QStringLiteral("update T2 set NM = 'ｼ' where CNT = 2"), QStringLiteral("新"));
+    EXPECT_EQ(keptTables(), QStringList());
+    EXPECT_EQ(schema(), definitions);
+}
+
+TEST_F(UndoTest, ARowChangedInATableReplacedWholeRefusesTheUndo) {
+    replaceT1(QStringLiteral("(7, 'a', 1, 1), (8, 'b', 2, 2), (9, 'c', 3, 3)"), QStringLiteral("読込"));
+    db::Connection other;
+    other.setDatabase(dm->csq.database());
+    other.open();
+    other.execute(QStringLiteral("delete from T1 where CNT = 7; update T1 set RT = 2.5 where CNT = 8; "
+                                 "insert into T1 values (10, 'd', 4, 4)"));
+    const QStringList changed = state();
+    const QStringList stepsBefore = rows(QStringLiteral("select SEQ, UNDONE, SIZE, DATA from SQDB_UNDO"));
+    try {
+        store->undo(*store->nextUndo());
+        FAIL() << "undo went through";
+    } catch (const db::ChangesetConflict& e) {
+        ASSERT_EQ(e.rows().size(), 1u);
+        EXPECT_EQ(e.rows()[0].table, QStringLiteral("T1"));
+        EXPECT_EQ(e.rows()[0].numbers, (std::vector<std::int64_t>{7, 8, 10}));
+    }
+    EXPECT_EQ(state(), changed);
+    EXPECT_EQ(rows(QStringLiteral("select SEQ, UNDONE, SIZE, DATA from SQDB_UNDO")), stepsBefore);
+    EXPECT_EQ(keptTables(), QStringList{"SQDB_UNDO_1_1"});
+}
+
+TEST_F(UndoTest, RowsThatCannotBeSetAsideWholeAreLeftForTheCallerToDelete) {
+    struct Case {
+        const char* name;
+        const char* first;  // what the action or the database holds before the rows are set aside
+        bool inAction;
+    };
+    const Case cases[] = {
+        {"no action under way", "select 1", false},
+        {"a row of the table already changed", "update T1 set UG = 0 where CNT = 1", true},
+        {"a view names a table", "create view V1 as select * from T1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = state();
+        const QStringList definitions = schema();
+        if (c.inAction) dm->csq.beginTransaction();
+        dm->csq.execute(QString::fromUtf8(c.first));
+        EXPECT_FALSE(store->setAside(QStringLiteral("T1")));
+        EXPECT_EQ(keptTables(), QStringList());
+        if (c.inAction) dm->csq.rollback();
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(schema(), definitions);
     }
 }
 
@@ -141,6 +247,12 @@ TEST_F(UndoTest, TheOldestStepsGoBeyondTheStepAndSizeLimits) {
     EXPECT_EQ(rows(QStringLiteral("select TXT from SQDB_UNDO order by SEQ")),
               (QStringList{"big3", "big4", "big5"}));
     EXPECT_LE(rows(QStringLiteral("select sum(SIZE) from SQDB_UNDO")).value(0).toInt(), 8192);
+
+    // Rows kept aside whole count in the size, and go with their step.
+    store->setLimits(100, 4096);
+    replaceT1(QStringLiteral("('%1', 'x', 1, 1)").arg(QString(5000, QLatin1Char('y'))), QStringLiteral("big"));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from SQDB_UNDO where TXT = 'big'")), QStringList{"0"});
+    EXPECT_EQ(keptTables(), QStringList());
 }
 
 TEST_F(UndoTest, StepsLastAcrossARestartAndEachProgramKeepsItsOwn) {
@@ -205,6 +317,20 @@ TEST_F(UndoTest, TheWindowAsksWithNoPresetAndNamesTheChangedRows) {
     form->undoLast(true);
     EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「天気 2026/12/11 の登録」をやり直しますか?"));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from T1 where CNT = 4")), QStringList{"1"});
+
+    // Many rows changed since: the first ten are named, and how many more.
+    form->sqw = QStringLiteral("insert into T1 (CNT) with recursive n(i) as (select 100 union all select i + 1 from n "
+                               "where i < 111) select i from n");
+    form->uexSql();
+    exec(QStringLiteral("update T1 set UG = 1 where CNT >= 100"));
+    dialogs.answers = {true};
+    try {
+        form->undoLast(false);
+        FAIL() << "undo went through";
+    } catch (const sys::Error& e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("「日別記録 の変更 (12 行)」を元に戻せません: 日別記録 の 番号 100, 101, 102, 103, 104, "
+                                             "105, 106, 107, 108, 109, ほか 2 行 の行が、そのあとで変更されています"));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "platform/ui/keys.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 
 using testsupport::SolluxTest;
@@ -106,6 +108,40 @@ TEST_F(SolluxUndoTest, StepsOutliveARestartAndAChangedRowRefusesTheUndo) {
     EXPECT_EQ(rows(kWeather), changed);
     EXPECT_EQ(dialogs.errors, QStringList{"「天気 2022/10/07 の登録」を元に戻せません: 天気記録 の 番号 2 の行が、"
                                           "そのあとで変更されています。何も変更していません。一覧で今の内容を確かめてください"});
+}
+
+TEST_F(SolluxUndoTest, ACsvReadIsTakenBackWholeWithTheTableAsDefined) {
+    const QString schema = QStringLiteral("select type, name, sql from sqlite_master where tbl_name = 'ATNKI' order by name");
+    const QStringList definitions = rows(schema);
+    ASSERT_GT(definitions.size(), 1) << "the weather table has its indexes";
+    // To the CSV tab by keys; write the table, add a line to the file, read it back.
+    press(Qt::Key_Escape);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    ASSERT_EQ(form->pc->activeIndex(), 2);
+    press(Qt::Key_A, Qt::AltModifier);
+    QFile f(QDir::current().filePath(QStringLiteral("天気/CSV/天気.CSV")));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("2,2022/10/06,\xB6\xDE\xAF\xBA\xB3,19.5,70,12,20,\x89\x4A,\x89\x4A,\x90\xB0,\r\n");
+    f.close();
+    const QStringList before = rows(kWeather);
+    dialogs.answers = {true};
+    press(Qt::Key_B, Qt::AltModifier);
+    const QStringList after = rows(kWeather);
+    ASSERT_EQ(after.size(), 2) << errors();
+    // The rows read over were kept aside whole for the step, not copied one by one.
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from sqlite_master where name like 'SQDB\\_UNDO\\_%' escape '\\'")),
+              QStringList{"1"});
+
+    EXPECT_EQ(undo(), QStringLiteral("「天気.CSV の読込 (2 行)」を元に戻しますか?"));
+    EXPECT_EQ(rows(kWeather), before);
+    EXPECT_EQ(rows(schema), definitions);
+    EXPECT_EQ(form->tdm().q1.recordCount(), 1);
+    EXPECT_EQ(redo(), QStringLiteral("「天気.CSV の読込 (2 行)」をやり直しますか?"));
+    EXPECT_EQ(rows(kWeather), after);
+    EXPECT_EQ(rows(schema), definitions);
+    EXPECT_EQ(form->tdm().q1.recordCount(), 2);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
 TEST_F(SolluxUndoTest, TheButtonBesideCloseUndoesAndSaysWhenNothingIsLeft) {
