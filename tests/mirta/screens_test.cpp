@@ -103,6 +103,21 @@ TEST_F(MirtaTest, NoCaptionOrValueIsCutOnAnyTab) {
                                                  {"HG", amount}, {"ZG", amount}});
 }
 
+// The account grid's text columns grow to the longest texts they show: an account name and a
+// server name as long as their columns store show whole.
+TEST_F(MirtaTest, TheAccountGridShowsItsLongestTextsWhole) {
+    exec(QStringLiteral("insert into AUYKZL (KID, KNAM, SVNAM, TYO) values "
+                        "(2, 'XM-ACCOUNT-NAME-0020', 'SERVER-NAME-OF-THIRTY-CHARS-30', 'ﾒﾓ')"));
+    form->ud4Z(1);
+    form->pc->setActiveIndex(2);
+    const QString out = QStringLiteral(SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(out));
+    EXPECT_TRUE(testsupport::renderToPng(form->window().widget(), QDir(out).filePath(QStringLiteral("mirta-3-long.png"))));
+    ASSERT_EQ(form->tdm().q4Z.recordCount(), 2);
+    testsupport::expectGridShowsWhole(*form->dg4Z);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
 // Every tab at the default size with representative and widest amounts: number columns
 // right-aligned, amounts grouped, no caption or value cut, labels apart, the daily grid in whole
 // rows.
