@@ -12,6 +12,19 @@ namespace mirta {
 namespace {
 
 constexpr int kFieldHeight = 31;
+// The client area is wide enough that every grid shows all its columns at their widest values
+// and every panel its widest amounts in the 23-pixel font; it fits a 1280 x 800 screen.
+constexpr int kClientWidth = 1272;
+constexpr int kClientHeight = 720;
+constexpr int kPageWidth = kClientWidth - 8;
+// The grids' cells are in a smaller face than their titles, so that a row of amounts fits.
+constexpr int kGridPx = 19;
+// The room of an amount field for the 11 characters of -2147483648 in the 23-pixel font.
+constexpr int kAmountWidth = 136;
+// The room of a balance or total label for the 14 characters of -2,147,483,648.
+constexpr int kBalanceWidth = 164;
+// The room of a rate label for the 11 characters of -2147483648.
+constexpr int kRateWidth = 128;
 
 // A run-time label showing its own name until the first activation replaces it.
 ui::Label* nameLabel(ui::Label* l, int left, int top, int width, int height, int px,
@@ -53,7 +66,7 @@ void TMirtaF::attach(Tdm& d) {
     tdm_ = &d;
     attachDataModule(d);
     dg1D = make<ui::DbGrid>(u1ts, QStringLiteral("dg1D"), d.q1D);
-    dg1D->setBounds(0, 48, 894, 180);
+    dg1D->setBounds(0, 48, kPageWidth, 240);
     dg1D->setAlign(ui::Align::Top);
     // The monthly grid fills what the daily grid and the panels leave; it is made after them.
     k2P->setAlign(ui::Align::Top);
@@ -64,10 +77,14 @@ void TMirtaF::attach(Tdm& d) {
     dg4Z = make<ui::DbGrid>(u3ts, QStringLiteral("dg4Z"), d.q4Z);
     dg4Z->setAlign(ui::Align::Client);
     wireRecordTab();
-    // The daily grid shows whole rows in the room it has.
-    dg1D->fitWholeRows(180);
     wireForecastTab();
     wireAccountTab();
+    // A rate is a 32-bit number like the amounts; its column shows the widest whole.
+    const std::pair<ui::DbGrid*, const char*> rates[] = {{dg1D, "UYR"}, {dg2M, "UR"}, {dg3Y, "YUR"}};
+    for (const auto& [grid, field] : rates) grid->setColumnWidest(QString::fromUtf8(field), QStringLiteral("-2147483648"));
+    for (ui::DbGrid* g : {dg1D, dg2M, dg3Y, dg4Z}) g->setCellFont(ui::programFont(kGridPx));
+    // The daily grid shows whole rows in the room it has.
+    dg1D->fitWholeRows(240);
     // A cell stored in the account grid shows at once in the headers.
     listChanges_ = d.q4Z.addChangeListener([this] { followAccountList(); });
     markChartFields({k01idE, y01idE});
@@ -104,23 +121,23 @@ QColor TMirtaF::dg4ZDrawColumnCell(int, int, bool currentRow) { return currentRo
 // ---------------------------------------------------------------- layout
 
 void TMirtaF::buildWindow() {
-    form_.setClientBounds(190, 120, 902, 633);
+    form_.setClientBounds(4, 40, kClientWidth, kClientHeight);
     QWidget* client = form_.client();
     client->setFont(ui::programFont(23));
 
     p1 = make<ui::Panel>(client, QStringLiteral("p1"));
-    p1->setBounds(0, 589, 902, 44);
+    p1->setBounds(0, kClientHeight - 44, kClientWidth, 44);
     p1->setAlign(ui::Align::Bottom);
     p1->setColor(ui::colors::aqua());
     p1->setBevelInner(ui::Panel::Bevel::Lowered);
     p1->setCaption(QStringLiteral("p1"));
     setHintLine(p1);
     k0BB = make<ui::Button>(p1->widget(), QStringLiteral("k0BB"), QStringLiteral("閉じる"));
-    k0BB->setBounds(902 - 140 - 4, 4, 140, 36);
+    k0BB->setBounds(kClientWidth - 140 - 4, 4, 140, 36);
     k0BB->setAnchorRight();
     k0BB->setTabStop(false);
     k0BB->onClick = [this] { form_.close(); };
-    addUndoControls(p1->widget(), 902 - 2 * (140 + 4), 4, 140, 36);
+    addUndoControls(p1->widget(), kClientWidth - 2 * (140 + 4), 4, 140, 36);
 
     pc = make<ui::PageControl>(client, QStringLiteral("pc"));
     pc->setAlign(ui::Align::Client);
@@ -150,7 +167,7 @@ void TMirtaF::buildRecordTab() {
     using IM = ui::InputMode;
 
     k1P = make<ui::Panel>(u1ts, QStringLiteral("k1P"));
-    k1P->setBounds(0, 0, 894, 48);
+    k1P->setBounds(0, 0, kPageWidth, 48);
     k1P->setAlign(ui::Align::Top);
     QWidget* h = k1P->widget();
     caption(h, QStringLiteral("運用記録"), 6, 10)->setTextColor(ui::colors::blue());
@@ -159,17 +176,18 @@ void TMirtaF::buildRecordTab() {
     k01idE = makeEdit(h, QStringLiteral("k01idE"), 192, 8, 40, kFieldHeight, TA::Left, IM::Unchanged);
     k01idE->setTitle(QStringLiteral("口座ID"));
     caption(h, QStringLiteral("口座名"), 238, 10);
-    k02knmL = nameLabel(make<ui::Label>(h, QStringLiteral("k02knmL"), QStringLiteral("k02knmL")), 310, 10, 172, 26, 23);
-    caption(h, QStringLiteral("前月"), 484, 10);
-    k03ymE = makeEdit(h, QStringLiteral("k03ymE"), 534, 8, 96, kFieldHeight, TA::Left, IM::Unchanged);
+    // The name label holds the 20 characters an account name stores.
+    k02knmL = nameLabel(make<ui::Label>(h, QStringLiteral("k02knmL"), QStringLiteral("k02knmL")), 310, 10, 236, 26, 23);
+    caption(h, QStringLiteral("前月"), 552, 10);
+    k03ymE = makeEdit(h, QStringLiteral("k03ymE"), 602, 8, 96, kFieldHeight, TA::Left, IM::Unchanged);
     k03ymE->setTitle(QStringLiteral("前月"));
-    caption(h, QStringLiteral("前月末残高"), 634, 10);
-    k04zgL = nameLabel(make<ui::Label>(h, QStringLiteral("k04zgL"), QStringLiteral("k04zgL")), 752, 10, 136, 26, 23,
+    caption(h, QStringLiteral("前月末残高"), 702, 10);
+    k04zgL = nameLabel(make<ui::Label>(h, QStringLiteral("k04zgL"), QStringLiteral("k04zgL")), 822, 10, kBalanceWidth, 26, 23,
                        TA::Right);
 
     // The monthly panel at the bottom; the daily grid and panel go under the header in attach().
     k3P = make<ui::Panel>(u1ts, QStringLiteral("k3P"));
-    k3P->setBounds(0, 0, 894, 68);
+    k3P->setBounds(0, 0, kPageWidth, 68);
     k3P->setAlign(ui::Align::Bottom);
     QWidget* m = k3P->widget();
     caption(m, QStringLiteral("月次記録"), 4, 2)->setTextColor(ui::colors::blue());
@@ -185,25 +203,27 @@ void TMirtaF::buildRecordTab() {
         IM mode;
     };
     const MonthField monthFields[] = {
-        {&k33ymE, "k33ymE", "年月", 144, 90, IM::Closed},      {&k34ugE, "k34ugE", "運用益", 236, 80, IM::Unchanged},
-        {&k35ngE, "k35ngE", "入金額", 318, 80, IM::Unchanged}, {&k36hgE, "k36hgE", "出金額", 400, 80, IM::Unchanged},
-        {&k39tyoE, "k39tyoE", "摘要", 606, 130, IM::HalfKatakana},
+        {&k33ymE, "k33ymE", "年月", 144, 90, IM::Closed},
+        {&k34ugE, "k34ugE", "運用益", 238, kAmountWidth, IM::Unchanged},
+        {&k35ngE, "k35ngE", "入金額", 378, kAmountWidth, IM::Unchanged},
+        {&k36hgE, "k36hgE", "出金額", 518, kAmountWidth, IM::Unchanged},
+        {&k39tyoE, "k39tyoE", "摘要", 968, 130, IM::HalfKatakana},
     };
     for (const MonthField& f : monthFields) {
         caption(m, QString::fromUtf8(f.title), f.left, 4);
         *f.edit = makeEdit(m, QString::fromUtf8(f.name), f.left, 33, f.width, kFieldHeight, TA::Left, f.mode);
         (*f.edit)->setTitle(QString::fromUtf8(f.title));
     }
-    caption(m, QStringLiteral("残高"), 482, 4);
-    caption(m, QStringLiteral("運率"), 564, 4);
-    k37zgL = nameLabel(make<ui::Label>(m, QStringLiteral("k37zgL"), QStringLiteral("k37zgL")), 482, 36, 72, 26, 23,
-                       TA::Right);
-    k38urL = nameLabel(make<ui::Label>(m, QStringLiteral("k38urL"), QStringLiteral("k38urL")), 564, 36, 40, 26, 23);
+    caption(m, QStringLiteral("残高"), 660, 4);
+    caption(m, QStringLiteral("運率"), 834, 4);
+    k37zgL = nameLabel(make<ui::Label>(m, QStringLiteral("k37zgL"), QStringLiteral("k37zgL")), 660, 36, kBalanceWidth,
+                       26, 23, TA::Right);
+    k38urL = nameLabel(make<ui::Label>(m, QStringLiteral("k38urL"), QStringLiteral("k38urL")), 834, 36, kRateWidth, 26, 23);
     k40rgB = make<ui::Button>(m, QStringLiteral("k40rgB"), QStringLiteral("登録(&R)"));
-    k40rgB->setBounds(752, 33, 100, kFieldHeight);
+    k40rgB->setBounds(1106, 33, 100, kFieldHeight);
 
     k2P = make<ui::Panel>(u1ts, QStringLiteral("k2P"));
-    k2P->setBounds(0, 228, 894, 88);
+    k2P->setBounds(0, 228, kPageWidth, 88);
     QWidget* d = k2P->widget();
     caption(d, QStringLiteral("日次記録"), 4, 2)->setTextColor(ui::colors::blue());
     k10ModL = make<ui::Label>(d, QStringLiteral("k10ModL"), QStringLiteral("新規"));
@@ -218,32 +238,34 @@ void TMirtaF::buildRecordTab() {
         IM mode;
     };
     const DayField dayFields[] = {
-        {&k13dtE, "k13dtE", "日付", 4, 128, IM::Closed},        {&k14ugE, "k14ugE", "運用益", 134, 80, IM::Unchanged},
-        {&k15ngE, "k15ngE", "入金額", 216, 80, IM::Unchanged},  {&k16hgE, "k16hgE", "出金額", 296, 80, IM::Unchanged},
-        {&k20tyoE, "k20tyoE", "摘要", 588, 130, IM::HalfKatakana},
+        {&k13dtE, "k13dtE", "日付", 4, 128, IM::Closed},
+        {&k14ugE, "k14ugE", "運用益", 136, kAmountWidth, IM::Unchanged},
+        {&k15ngE, "k15ngE", "入金額", 276, kAmountWidth, IM::Unchanged},
+        {&k16hgE, "k16hgE", "出金額", 416, kAmountWidth, IM::Unchanged},
+        {&k20tyoE, "k20tyoE", "摘要", 1032, 130, IM::HalfKatakana},
     };
     for (const DayField& f : dayFields) {
         caption(d, QString::fromUtf8(f.title), f.left, 29);
         *f.edit = makeEdit(d, QString::fromUtf8(f.name), f.left, 55, f.width, kFieldHeight, TA::Left, f.mode);
         (*f.edit)->setTitle(QString::fromUtf8(f.title));
     }
-    caption(d, QStringLiteral("残高"), 378, 29);
-    caption(d, QStringLiteral("運用計"), 460, 29);
-    caption(d, QStringLiteral("運率"), 542, 29);
-    k17zgL = nameLabel(make<ui::Label>(d, QStringLiteral("k17zgL"), QStringLiteral("k17zgL")), 378, 58, 80, 26, 23,
-                       TA::Right);
-    k18usgL = nameLabel(make<ui::Label>(d, QStringLiteral("k18usgL"), QStringLiteral("k18usgL")), 460, 58, 80, 26,
-                        23, TA::Center);
-    k19urL = nameLabel(make<ui::Label>(d, QStringLiteral("k19urL"), QStringLiteral("k19urL")), 542, 58, 44, 26, 23,
-                       TA::Center);
+    caption(d, QStringLiteral("残高"), 556, 29);
+    caption(d, QStringLiteral("運用計"), 728, 29);
+    caption(d, QStringLiteral("運率"), 898, 29);
+    k17zgL = nameLabel(make<ui::Label>(d, QStringLiteral("k17zgL"), QStringLiteral("k17zgL")), 556, 58, kBalanceWidth,
+                       26, 23, TA::Right);
+    k18usgL = nameLabel(make<ui::Label>(d, QStringLiteral("k18usgL"), QStringLiteral("k18usgL")), 728, 58,
+                        kBalanceWidth, 26, 23, TA::Center);
+    k19urL = nameLabel(make<ui::Label>(d, QStringLiteral("k19urL"), QStringLiteral("k19urL")), 898, 58, kRateWidth, 26,
+                       23, TA::Center);
     k21rgB = make<ui::Button>(d, QStringLiteral("k21rgB"), QStringLiteral("登録(&W)"));
-    k21rgB->setBounds(740, 55, 100, kFieldHeight);
+    k21rgB->setBounds(1168, 55, 94, kFieldHeight);
 }
 
 void TMirtaF::buildForecastTab() {
     using TA = ui::TextAlign;
     y1P = make<ui::Panel>(u2ts, QStringLiteral("y1P"));
-    y1P->setBounds(0, 0, 894, 88);
+    y1P->setBounds(0, 0, kPageWidth, 88);
     y1P->setAlign(ui::Align::Top);
     QWidget* h = y1P->widget();
     caption(h, QStringLiteral("運用予測"), 6, 10)->setTextColor(ui::colors::blue());
@@ -251,19 +273,20 @@ void TMirtaF::buildForecastTab() {
     y01idE = makeEdit(h, QStringLiteral("y01idE"), 192, 8, 40, kFieldHeight, TA::Left, ui::InputMode::Unchanged);
     y01idE->setTitle(QStringLiteral("口座ID"));
     caption(h, QStringLiteral("口座名"), 238, 10);
-    y02knmL = nameLabel(make<ui::Label>(h, QStringLiteral("y02knmL"), QStringLiteral("y02knmL")), 310, 10, 172, 26, 23);
-    caption(h, QStringLiteral("前月"), 484, 10);
-    y03ymE = makeEdit(h, QStringLiteral("y03ymE"), 534, 8, 96, kFieldHeight, TA::Left, ui::InputMode::Unchanged);
+    // The name label holds the 20 characters an account name stores.
+    y02knmL = nameLabel(make<ui::Label>(h, QStringLiteral("y02knmL"), QStringLiteral("y02knmL")), 310, 10, 236, 26, 23);
+    caption(h, QStringLiteral("前月"), 552, 10);
+    y03ymE = makeEdit(h, QStringLiteral("y03ymE"), 602, 8, 96, kFieldHeight, TA::Left, ui::InputMode::Unchanged);
     y03ymE->setTitle(QStringLiteral("前月"));
-    caption(h, QStringLiteral("前月末残高"), 634, 10);
-    y04zgL = nameLabel(make<ui::Label>(h, QStringLiteral("y04zgL"), QStringLiteral("y04zgL")), 752, 10, 136, 26, 23,
+    caption(h, QStringLiteral("前月末残高"), 702, 10);
+    y04zgL = nameLabel(make<ui::Label>(h, QStringLiteral("y04zgL"), QStringLiteral("y04zgL")), 822, 10, kBalanceWidth, 26, 23,
                        TA::Right);
     y05ycB = make<ui::Button>(h, QStringLiteral("y05ycB"), QStringLiteral("計算(&Y)"));
-    y05ycB->setBounds(634, 48, 120, 32);
-    y05cntL = nameLabel(make<ui::Label>(h, QStringLiteral("y05cntL"), QStringLiteral("y05cntL")), 764, 56, 120, 20, 17);
+    y05ycB->setBounds(702, 48, 120, 32);
+    y05cntL = nameLabel(make<ui::Label>(h, QStringLiteral("y05cntL"), QStringLiteral("y05cntL")), 832, 56, 120, 20, 17);
 
     y2P = make<ui::Panel>(u2ts, QStringLiteral("y2P"));
-    y2P->setBounds(0, 0, 894, 60);
+    y2P->setBounds(0, 0, kPageWidth, 60);
     y2P->setAlign(ui::Align::Bottom);
     caption(y2P->widget(), QStringLiteral("上表の利益率、払戻、摘要欄を手修正して計算ボタンをクリックしてください"), 8,
             16);
@@ -273,13 +296,13 @@ void TMirtaF::buildAccountTab() {
     using TA = ui::TextAlign;
     using IM = ui::InputMode;
     z1P = make<ui::Panel>(u3ts, QStringLiteral("z1P"));
-    z1P->setBounds(0, 0, 894, 40);
+    z1P->setBounds(0, 0, kPageWidth, 40);
     z1P->setAlign(ui::Align::Top);
     caption(z1P->widget(), QStringLiteral("運用口座表編集"), 6, 7)->setTextColor(ui::colors::blue());
     caption(z1P->widget(), QStringLiteral("注意: KID欄は変えないでください"), 220, 7);
 
     z2P = make<ui::Panel>(u3ts, QStringLiteral("z2P"));
-    z2P->setBounds(0, 0, 894, 136);
+    z2P->setBounds(0, 0, kPageWidth, 136);
     z2P->setAlign(ui::Align::Bottom);
     QWidget* p = z2P->widget();
     z10ModL = make<ui::Label>(p, QStringLiteral("z10ModL"), QStringLiteral("新規"));
@@ -296,11 +319,11 @@ void TMirtaF::buildAccountTab() {
     const Field fields[] = {
         {&z12znmE, "z12znmE", "口座名", 1, 88, 150, TA::Left, IM::Closed},
         {&z13bnmE, "z13bnmE", "ﾌﾞﾗﾝﾄﾞ名", 1, 240, 98, TA::Left, IM::Unchanged},
-        {&z14lvE, "z14lvE", "ﾚﾊﾞﾚｯｼﾞ", 1, 340, 78, TA::Center, IM::Unchanged},
-        {&z15vnmE, "z15vnmE", "サーバ名", 1, 420, 148, TA::Left, IM::Unchanged},
-        {&z16mtnE, "z16mtnE", "MTNo", 1, 570, 48, TA::Center, IM::Unchanged},
-        {&z17midE, "z17midE", "MTID", 1, 620, 128, TA::Left, IM::Unchanged},
-        {&z18psE, "z18psE", "PASS", 1, 750, 120, TA::Left, IM::Unchanged},
+        {&z14lvE, "z14lvE", "ﾚﾊﾞﾚｯｼﾞ", 1, 340, 86, TA::Center, IM::Unchanged},
+        {&z15vnmE, "z15vnmE", "サーバ名", 1, 430, 148, TA::Left, IM::Unchanged},
+        {&z16mtnE, "z16mtnE", "MTNo", 1, 582, 56, TA::Center, IM::Unchanged},
+        {&z17midE, "z17midE", "MTID", 1, 642, 128, TA::Left, IM::Unchanged},
+        {&z18psE, "z18psE", "PASS", 1, 774, 120, TA::Left, IM::Unchanged},
         {&z19nbkE, "z19nbkE", "入金銀行名", 2, 88, 150, TA::Left, IM::HalfKatakana},
         {&z20stE, "z20stE", "支店名", 2, 240, 110, TA::Left, IM::HalfKatakana},
         {&z21syE, "z21syE", "種別", 2, 352, 56, TA::Center, IM::HalfKatakana},
@@ -319,7 +342,7 @@ void TMirtaF::buildAccountTab() {
 
 void TMirtaF::buildCsvTab() {
     c1P = make<ui::Panel>(u4ts, QStringLiteral("c1P"));
-    c1P->setBounds(0, 0, 894, 84);
+    c1P->setBounds(0, 0, kPageWidth, 84);
     c1P->setAlign(ui::Align::Top);
     caption(c1P->widget(), QStringLiteral("CSVファイル書出読込"), 8, 8)->setTextColor(ui::colors::blue());
     caption(c1P->widget(), QStringLiteral("テーブル    |ディレクトリ| ファイル名 |(参考:実際のﾃｰﾌﾞﾙ名)"), 8, 48);
@@ -360,7 +383,7 @@ void TMirtaF::buildCsvTab() {
         mode += 2;
         top += 50;
     }
-    fittedCaption(p, framework::csvFolderSentence(framework::mirtaCsv().folder), 8, top + 20, 894 - 16);
+    fittedCaption(p, framework::csvFolderSentence(framework::mirtaCsv().folder), 8, top + 20, kPageWidth - 16);
     caption(p, QStringLiteral("読込は既存のﾃﾞｰﾀを消して読込みますので確認の上実行してください"), 8, top + 60);
 }
 

@@ -283,6 +283,9 @@ void TSolluxF::wireDaylightTab() {
     dg2->setInputMode(ui::InputMode::Closed);
     // Latitude and longitude are stored as text and are shown as the numbers they are.
     for (const char* f : {"IDO", "KDO"}) dg2->setColumnFormat(QString::fromUtf8(f), ui::CellFormat::Number);
+    // A day's change of a time in seconds reaches -86399, a character more than its display width.
+    for (const char* f : {"NDZS", "NIZS", "NTZS", "NTZSS"})
+        dg2->setColumnWidest(QString::fromUtf8(f), QStringLiteral("-86399"));
     dg2->setColumnInputMode(QStringLiteral("TNAM"), ui::InputMode::HalfKatakana);
     dg2->onDrawCell = [this](int row, int col, bool current) { return dg2DrawColumnCell(row, col, current); };
     wireGrid(dg2, kGridHint,

@@ -250,9 +250,11 @@ void TSolluxF::buildDaylightTab() {
         {&c31imE, true, "c31imE", 298, 48, TA::Center, "日の入の分"},
         {&c32isE, true, "c32isE", 348, 48, TA::Center, "日の入の秒"},
         {&c33isL, false, "c33isL", 398, 72, TA::Right},
-        {&c34thL, false, "c34thL", 488, 72, TA::Center}, {&c35tmL, false, "c35tmL", 538, 72, TA::Center},
-        {&c36tsL, false, "c36tsL", 588, 72, TA::Center}, {&c37tsL, false, "c37tsL", 638, 72, TA::Right},
-        {&c38tssL, false, "c38tssL", 680, 84, TA::Right},
+        // The day length's two changes hold the 6 characters of -86399 each, apart from each
+        // other and from the seconds.
+        {&c34thL, false, "c34thL", 492, 44, TA::Center}, {&c35tmL, false, "c35tmL", 538, 44, TA::Center},
+        {&c36tsL, false, "c36tsL", 584, 44, TA::Center}, {&c37tsL, false, "c37tsL", 622, 80, TA::Right},
+        {&c38tssL, false, "c38tssL", 706, 80, TA::Right},
     };
     for (const Cell& c : cells) {
         const QString name = QString::fromUtf8(c.name);
@@ -295,7 +297,7 @@ void TSolluxF::buildDaylightTab() {
         *target = l;
     }
     c42rgB = make<ui::Button>(p, QStringLiteral("c42rgB"), QStringLiteral("登録(&R)"));
-    c42rgB->setBounds(776, 110, 110, kFieldHeight);
+    c42rgB->setBounds(792, 110, 96, kFieldHeight);
 }
 
 void TSolluxF::buildCsvTab() {

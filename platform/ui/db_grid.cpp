@@ -45,6 +45,23 @@ CellFormat DbGrid::columnFormat(const QString& field) const {
     return viewOf(widget_)->model->fieldFormat(field);
 }
 
+void DbGrid::setColumnWidest(const QString& field, const QString& text) {
+    viewOf(widget_)->widest.insert(field.toLower(), text);
+    viewOf(widget_)->applyWidths(false);
+}
+
+void DbGrid::setCellFont(const QFont& f) {
+    detail::GridView* view = viewOf(widget_);
+    QHeaderView* titles = view->horizontalHeader();
+    titles->setFont(titles->font());
+    view->setFont(f);
+}
+
+bool DbGrid::columnsFit() const {
+    const detail::GridView* view = viewOf(widget_);
+    return view->horizontalHeader()->length() <= view->viewport()->width();
+}
+
 void DbGrid::setColumnMasked(const QString& field) { viewOf(widget_)->masked.insert(field.toLower()); }
 
 void DbGrid::setColumnConverter(const QString& field, Converter converter) {

@@ -47,6 +47,13 @@ public:
     // (Ctrl+C) keep the text as stored.
     void setColumnFormat(const QString& field, CellFormat format);
     CellFormat columnFormat(const QString& field) const;
+    // The widest value of a field's kind, as stored ("-2147483648" for a 32-bit rate): its column
+    // is at least as wide as that value shown, above the display width.
+    void setColumnWidest(const QString& field, const QString& text);
+    // Shows the cells in font f; the titles keep the font the grid had.
+    void setCellFont(const QFont& f);
+    // Whether every column shows whole in the grid's width, with no sideways scrolling.
+    bool columnsFit() const;
     // Shows a field's cells as one "*" a character (a password); its cell editor shows the text.
     void setColumnMasked(const QString& field);
     // Makes the grid as high as shows whole rows under its caption row and its horizontal scroll

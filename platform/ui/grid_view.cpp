@@ -240,7 +240,7 @@ int GridView::cellWidth(const QString& text) const {
            (showGrid() ? 1 : 0);
 }
 
-int GridView::widthOf(int column) const {
+int GridView::widthOf(int column) {
     const QFontMetrics metrics(font());
     const int field = model->fieldIndex(column);
     int chars = field >= 0 && query.active() && field < query.fieldCount() ? query.displayWidth(field) : 0;
@@ -248,9 +248,25 @@ int GridView::widthOf(int column) const {
     // The catalog's display width is the floor; the caption and the widest value of the
     // column's kind (an amount of that many characters, grouped) show whole above it.
     int width = chars * metrics.horizontalAdvance(QLatin1Char('0')) + kCellPadding;
-    if (model->formatOf(column) == CellFormat::Money)
+    const CellFormat format = model->formatOf(column);
+    if (format == CellFormat::Money)
         width = std::max(width, cellWidth(sys::groupedThousands(QLatin1Char('-') + QString(chars - 1, QLatin1Char('9')))));
+    const QString declared = widest.value(model->fieldName(column).toLower());
+    if (!declared.isEmpty())
+        width = std::max(width, cellWidth(format == CellFormat::Money ? sys::groupedThousands(declared) : declared));
+    if (format == CellFormat::Text) width = std::max(width, shownTextWidth(column));
     return std::max(width, horizontalHeader()->sectionSizeHint(column));
+}
+
+int GridView::shownTextWidth(int column) {
+    int& grown = shownTextWidths_[static_cast<std::size_t>(column)];
+    const int rows = model->rowCount();
+    if (rows == 0 || viewport()->height() <= 0) return grown;
+    const int top = std::max(0, rowAt(0));
+    const int bottom = rowAt(viewport()->height() - 1);
+    for (int r = top; r <= (bottom < 0 ? rows - 1 : bottom); ++r)
+        grown = std::max(grown, cellWidth(model->data(model->index(r, column)).toString()));
+    return grown;
 }
 
 void GridView::applyWidths(bool force) {
@@ -258,10 +274,13 @@ void GridView::applyWidths(bool force) {
     const int columns = model->columnCount();
     if (force) {
         appliedWidths_.assign(static_cast<std::size_t>(columns), -1);
+        // A reopened query shows its texts afresh: a column grows only for the texts it shows.
+        shownTextWidths_.assign(static_cast<std::size_t>(columns), 0);
         verticalHeader()->setMinimumSectionSize(1);
         verticalHeader()->setDefaultSectionSize(metrics.height() + kCellPadding / 2);
     }
     appliedWidths_.resize(static_cast<std::size_t>(columns), -1);
+    shownTextWidths_.resize(static_cast<std::size_t>(columns), 0);
     for (int c = 0; c < columns; ++c) {
         const int width = widthOf(c);
         int& applied = appliedWidths_[static_cast<std::size_t>(c)];

@@ -52,9 +52,11 @@ public:
     void followQuery();
     // Sizes each column to its width (widthOf); only columns whose width changed unless force.
     void applyWidths(bool force);
-    // The width a column needs: its field's display width in digits, at least its caption's and,
-    // in a money column, that of the widest grouped amount of that many characters.
-    int widthOf(int column) const;
+    // The width a column needs: its field's display width in digits, at least its caption's,
+    // in a money column that of the widest grouped amount of that many characters, the widest
+    // value declared for its field (widest), and in a text column the longest text shown since
+    // the query was last opened.
+    int widthOf(int column);
     // The width a cell needs to show text whole, as the item delegate lays it out.
     int cellWidth(const QString& text) const;
     // The input mode of a column's cell editor.
@@ -70,6 +72,7 @@ public:
     QHash<QString, InputMode> modes;  // by lower-case field name
     InputMode defaultMode = InputMode::Unchanged;
     QSet<QString> masked;             // lower-case names of fields shown masked
+    QHash<QString, QString> widest;   // the widest value of a field's kind, by lower-case name
     int preferredColumn = 0;
 
 protected:
@@ -99,7 +102,11 @@ private:
     bool posting_ = false;
     int cursorListener_ = 0;
     int postListener_ = 0;
+    // The widest text a text column has shown in the rows on screen since the last reopening.
+    int shownTextWidth(int column);
+
     std::vector<int> appliedWidths_;
+    std::vector<int> shownTextWidths_;
 };
 
 // Paints a grid cell over the background onDrawCell chooses, and opens cell editors in the

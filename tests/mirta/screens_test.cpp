@@ -59,16 +59,63 @@ TEST_F(MirtaTest, BalanceAndTotalLabelsShowTheWidestNumberWhole) {
     }
 }
 
-// Not yet true: the daily panel's captions 摘要 and 運率 touch, its rate label is narrower than a
-// ten-digit rate, and the account grid's text columns are narrower than their longest texts.
-TEST_F(MirtaTest, DISABLED_NoCaptionOrValueIsCutOnAnyTab) {
-    form->ud2PD(2);
+// Every tab at the default size with the widest values in the grids and both panels: no caption
+// or value cut, labels apart, balances and totals in the panel's own font, and every grid's
+// columns side by side in the grid's width.
+TEST_F(MirtaTest, NoCaptionOrValueIsCutOnAnyTab) {
+    exec(QStringLiteral("insert into AUYDD values (91, 1, '2022/10/31', -2147483648, -2147483648, -2147483648, "
+                        "-2147483648, -2147483648, -2147483648, NULL)"));
+    exec(QStringLiteral("insert into AUYMM values (90, 1, '2022/10', -2147483648, -2147483648, -2147483648, "
+                        "-2147483648, -2147483648, NULL)"));
+    form->ud1P(1);
+    form->uq3Y(3);
+    form->ud2PD(2);  // the widest daily row in the daily panel
+    form->ud3PM(2);  // the widest month in the monthly panel
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    ASSERT_EQ(form->k19urL->caption(), testsupport::kWidestAmount);
+    ASSERT_EQ(form->k38urL->caption(), testsupport::kWidestAmount);
+    const QString out = QStringLiteral(SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(out));
+    // Each tab as a person sees it: painted, which sizes the grids' columns to what they show.
+    const std::vector<ui::DbGrid*> gridsOfTab[] = {{form->dg1D, form->dg2M}, {form->dg3Y}, {form->dg4Z}, {}};
     for (int i = 0; i < form->pc->pageCount(); ++i) {
         SCOPED_TRACE(i);
         form->pc->setActiveIndex(i);
+        EXPECT_TRUE(testsupport::renderToPng(form->window().widget(),
+                                             QDir(out).filePath(QStringLiteral("mirta-whole-tab-%1.png").arg(i + 1))));
         testsupport::expectLabelsWhole(form->window().widget());
+        for (ui::DbGrid* g : gridsOfTab[i]) {
+            testsupport::expectGridShowsWhole(*g);
+            EXPECT_TRUE(g->columnsFit()) << g->name().toStdString();
+        }
     }
-    for (ui::DbGrid* g : {form->dg1D, form->dg2M, form->dg3Y, form->dg4Z}) testsupport::expectGridShowsWhole(*g);
+    for (ui::Label* l : {form->k04zgL, form->y04zgL, form->k17zgL, form->k18usgL, form->k37zgL}) {
+        SCOPED_TRACE(l->name().toStdString());
+        EXPECT_EQ(static_cast<QLabel*>(l->widget())->text(), QStringLiteral("-2,147,483,648"));
+        EXPECT_EQ(QFontInfo(l->widget()->font()).pixelSize(), 23);
+    }
+    const QString& amount = testsupport::kWidestAmount;
+    testsupport::expectColumnsHold(*form->dg1D, {{"DT", testsupport::kWidestDate}, {"UG", amount}, {"NG", amount},
+                                                 {"HG", amount}, {"ZG", amount}, {"USG", amount}, {"UYR", amount}});
+    testsupport::expectColumnsHold(*form->dg2M, {{"MM", testsupport::kWidestMonth}, {"UMG", amount}, {"NG", amount},
+                                                 {"HG", amount}, {"ZG", amount}, {"UR", amount}});
+    testsupport::expectColumnsHold(*form->dg3Y, {{"MM", testsupport::kWidestMonth}, {"YUR", amount}, {"YUG", amount},
+                                                 {"HG", amount}, {"ZG", amount}});
+}
+
+// The account grid's text columns grow to the longest texts they show: an account name and a
+// server name as long as their columns store show whole.
+TEST_F(MirtaTest, TheAccountGridShowsItsLongestTextsWhole) {
+    exec(QStringLiteral("insert into AUYKZL (KID, KNAM, SVNAM, TYO) values "
+                        "(2, 'XM-ACCOUNT-NAME-0020', 'SERVER-NAME-OF-THIRTY-CHARS-30', 'ﾒﾓ')"));
+    form->ud4Z(1);
+    form->pc->setActiveIndex(2);
+    const QString out = QStringLiteral(SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(out));
+    EXPECT_TRUE(testsupport::renderToPng(form->window().widget(), QDir(out).filePath(QStringLiteral("mirta-3-long.png"))));
+    ASSERT_EQ(form->tdm().q4Z.recordCount(), 2);
+    testsupport::expectGridShowsWhole(*form->dg4Z);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
 // Every tab at the default size with representative and widest amounts: number columns

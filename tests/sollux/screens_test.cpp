@@ -60,19 +60,33 @@ TEST_F(SolluxTest, EveryTabShowsItsNumbersAlignedAndWhole) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
 }
 
-// Not yet true: the change labels of the daylight panel run together for a change of five digits,
-// and the daylight grid's change columns and long place names are wider than their display width.
-TEST_F(SolluxTest, DISABLED_NoCaptionOrValueIsCutOnAnyTab) {
+// Every tab at the default size with the widest changes and a long place name: no caption or
+// value cut, the change labels apart, and the change columns holding a whole day's change.
+TEST_F(SolluxTest, NoCaptionOrValueIsCutOnAnyTab) {
     restartWith(QStringLiteral(
-        "insert into ATNHD (CNT, DT, NDZS, NIZS, NTZS, NTZSS) values (2, '2022/10/06', -7452, -7319, -7452, -7319)"));
+        "insert into ATNKI values (2, '2022/10/06', 'ﾄｳｷｮｳﾄﾁﾖﾀﾞｸ', '-10.5', 100, -15, 40, '雨', '曇', '晴', 'ﾎｸﾄｳﾉｶｾﾞﾂﾖｼ');"
+        "insert into ATNHD (CNT, DT, NDZS, NIZS, NTZS, NTZSS) values (2, '2022/10/06', -7452, -7319, -7452, -7319);"
+        "insert into ATNHD (CNT, TNAM, IDO, KDO, DT, NDHH, NDMM, NDSS, NDZS, NIHH, NIMM, NISS, NIZS, NTHH, NTMM, NTSS,"
+        " NTZS, NTZSS, NDS, NIS, NTS, TYO) values (3, 'ｻｯﾎﾟﾛ', '-35.68950', '-139.69171', '2022/10/07', 23, 59, 59,"
+        " -86399, 23, 59, 59, -86399, 23, 59, 59, -86399, -86399, 86399, 86399, 86399, 'ﾒﾓ')"));
     form->pc->setActiveIndex(1);
-    form->ud2(2);
+    form->ud2(2);  // the widest changes in the panel
+    ASSERT_EQ(form->c38tssL->caption(), QStringLiteral("-86399"));
+    const QString out = QStringLiteral(SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(out));
+    // Each tab as a person sees it: painted, which sizes the grids' columns to what they show.
+    const std::vector<ui::DbGrid*> gridsOfTab[] = {{form->dg1}, {form->dg2}, {}};
     for (int i = 0; i < form->pc->pageCount(); ++i) {
         SCOPED_TRACE(i);
         form->pc->setActiveIndex(i);
+        EXPECT_TRUE(testsupport::renderToPng(form->window().widget(),
+                                             QDir(out).filePath(QStringLiteral("sollux-whole-tab-%1.png").arg(i + 1))));
         testsupport::expectLabelsWhole(form->window().widget());
+        for (ui::DbGrid* g : gridsOfTab[i]) testsupport::expectGridShowsWhole(*g);
     }
-    for (ui::DbGrid* g : {form->dg1, form->dg2}) testsupport::expectGridShowsWhole(*g);
+    const QString change = QStringLiteral("-86399");
+    testsupport::expectColumnsHold(*form->dg2, {{"NDZS", change}, {"NIZS", change}, {"NTZS", change}, {"NTZSS", change}});
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // F8 in the lowest temperature filters the list, and the panel says so until F8 on the emptied
