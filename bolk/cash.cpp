@@ -80,6 +80,7 @@ void TBolkF::uq4(int id) {
         return;
     case 7:  // recalculate every cash balance, all or nothing
         if (!ui::dialogs().question(QStringLiteral("現金残高を再計算しますか?"))) return;
+        describeStep(QStringLiteral("現金出納の残高再計算"));
         recalculate(stnm, "SG", "NG", QString(), QString());
         ud5(1);
         ui::dialogs().message(QStringLiteral("残高再計算を終了しました"));
@@ -145,7 +146,11 @@ void TBolkF::wireCashTab() {
     bindFields(QStringLiteral("AKZGIO"), {{d12dtE, "DT"}, {d16tyE, "TYO"}});
     d17rgB->onClick = [this] {
         registerPanel(d10modL, d12dtE, d13sgE, d14ngE, QStringLiteral("出金額、入金額に入力がありません"), tdm().qgg,
-                      cashBalance_, [this] { uc5Zg(); }, [this](int mode) { uq4(mode); });
+                      cashBalance_, [this] { uc5Zg(); }, [this](int mode) {
+                          describeStep(QStringLiteral("現金出納 %1 の%2")
+                                           .arg(d12dtE->text(), mode == 2 ? QStringLiteral("登録") : QStringLiteral("修正")));
+                          uq4(mode);
+                      });
     };
     trackBalance(cashBalance_, d15zgE, {d13sgE, d14ngE});
     d01czgB->onClick = [this] { uq4(7); };

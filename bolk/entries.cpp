@@ -292,6 +292,7 @@ void TBolkF::uq1(int id) {
         return;
     case 7:  // recalculate every balance of the account in a01idE, all or nothing
         if (!ui::dialogs().question(QStringLiteral("現在の口座残高を再計算しますか?"))) return;
+        describeStep(QStringLiteral("口座 %1 の残高再計算").arg(a01idE->text()));
         recalculate(stnm, "HG", "UG", QStringLiteral(" where KID = :p0"), a01idE->text());
         ud1(1);
         ui::dialogs().message(QStringLiteral("残高再計算を終了しました"));
@@ -432,7 +433,11 @@ void TBolkF::wireEntriesTab() {
         }
         showTypedAccount();
         registerPanel(a11modL, a13dtE, a15hgE, a16ugE, QStringLiteral("出金額、入金額とも入力がありません"), tdm().qkm,
-                      entryBalance_, [this] { uc1Zg(); }, [this](int mode) { uq1(mode); });
+                      entryBalance_, [this] { uc1Zg(); }, [this](int mode) {
+                          describeStep(QStringLiteral("口座明細 %1 の%2")
+                                           .arg(a13dtE->text(), mode == 2 ? QStringLiteral("登録") : QStringLiteral("修正")));
+                          uq1(mode);
+                      });
     };
     trackBalance(entryBalance_, a17zgE, {a15hgE, a16ugE});
     a04rcB->onClick = [this] {

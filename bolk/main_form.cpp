@@ -191,6 +191,7 @@ bool TBolkF::onNewRow() const {
 void TBolkF::storeNewRow() {
     if (!onNewRow() || newRow_->stored) return;
     const QString kid = newRow_->kid;
+    describeStep(QStringLiteral("口座 %1 の追加").arg(kid));
     inWriteTransaction([this, &kid] {
         // Another window may have taken the id meanwhile.
         db::Statement taken = dm().csq.prepare(QStringLiteral("select count(*) from AKZLST where KID = :p0"));

@@ -56,6 +56,7 @@ void TBolkF::uq2(int id) {
         {
             ui::BusyCursor busy;
             Batch batch(*this);
+            describeStep(QStringLiteral("残高集計 %1 の集計").arg(date));
             sqw = QStringLiteral("delete from LKSZ");
             uq2(2);
             swh = QStringLiteral(" order by SD, KID ");

@@ -255,6 +255,8 @@ void TMirtaF::registerDaily() {
     const QString shown = k11cntL->caption();
     try {
         Batch batch(*this);
+        describeStep(QStringLiteral("日次記録 %1 の%2")
+                         .arg(k13dtE->text(), mode == QStringLiteral("新規") ? QStringLiteral("登録") : QStringLiteral("修正")));
         uq1D(mode == QStringLiteral("新規") ? 2 : 3);
         uc1Dt(2);
         batch.commit();

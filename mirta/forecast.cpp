@@ -75,6 +75,7 @@ void TMirtaF::uq3Y(int id) {
                 uexSql();
                 d += std::chrono::months(1);
             }
+            describeStep(QStringLiteral("口座 %1 の運用予測の計算").arg(kid));
             batch.commit();
         }
         swh = accountFilter(kid);
@@ -101,6 +102,8 @@ void TMirtaF::uq3Y(int id) {
                 base = toMonth(q.asString(QStringLiteral("MM")));
                 if (!q.asString(QStringLiteral("YUR")).isEmpty()) rate = q.asString(QStringLiteral("YUR"));
             }
+            if (n < kForecastMonths)
+                describeStep(QStringLiteral("口座 %1 の運用予測 %2 か月分の追加").arg(kid).arg(kForecastMonths - n));
             for (; n < kForecastMonths; ++n) {
                 base += std::chrono::months(1);
                 toSlots(11, {QString::number(c), QString::number(kid), sys::formatMonth(base), rate, QString(),

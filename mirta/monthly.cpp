@@ -34,6 +34,8 @@ void TMirtaF::registerMonthly() {
     const QString shown = k31cntL->caption();
     try {
         Batch batch(*this);
+        describeStep(QStringLiteral("月次記録 %1 の%2")
+                         .arg(k33ymE->text(), mode == QStringLiteral("新規") ? QStringLiteral("登録") : QStringLiteral("修正")));
         uq2M(mode == QStringLiteral("新規") ? 2 : 3);
         batch.commit();
     } catch (...) {

@@ -170,6 +170,7 @@ void TMirtaF::registerAccount() {
     try {
         Batch batch(*this);
         uq4Z(mode == kNew ? 2 : 3);
+        describeStep(QStringLiteral("口座 %1 の%2").arg(z11kidL->caption(), mode == kNew ? QStringLiteral("登録") : QStringLiteral("修正")));
         batch.commit();
     } catch (...) {
         z11kidL->setCaption(shown);

@@ -35,11 +35,12 @@ TEST_F(BolkUndoTest, ACashRegistrationAndTheRecalculationAreTakenBack) {
     ASSERT_NE(table("AKZGIO"), wrong);
 
     undo();
-    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「現金出納 の変更 (2 行)」を元に戻しますか?"));
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「現金出納の残高再計算」を元に戻しますか?"));
     EXPECT_EQ(table("AKZGIO"), wrong);
     EXPECT_EQ(form->tdm().qgg.asString(QStringLiteral("ZG")), QStringLiteral("-1"));
     // The registration came before the direct change, which changed its row since: refused.
     undo();
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「現金出納 2022/10/08 の登録」を元に戻しますか?"));
     EXPECT_EQ(table("AKZGIO"), wrong);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("現金出納 の 番号 2 の行が、そのあとで変更されています")))
@@ -61,8 +62,10 @@ TEST_F(BolkUndoTest, AnAccountDeletionAndTheSummaryAreTakenBack) {
 
     const QStringList summary = table("LKSZ");
     form->b02skB->click();  // the summary
+    const QString date = form->b01dtE->text();
     ASSERT_NE(table("LKSZ"), summary);
     undo();
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「残高集計 %1 の集計」を元に戻しますか?").arg(date));
     EXPECT_EQ(table("LKSZ"), summary);
     EXPECT_EQ(form->tdm().qzs.recordCount(), static_cast<int>(summary.size()));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();

@@ -54,13 +54,14 @@ TEST_F(MirtaUndoTest, ADailyAndAMonthlyRegistrationAreTakenBackNewestFirst) {
     ASSERT_NE(form->k04zgL->caption(), headerBalance);
 
     undo();
-    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「月別運用記録 2 の登録」を元に戻しますか?"));
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「月次記録 2022/10 の登録」を元に戻しますか?"));
     EXPECT_EQ(table("AUYMM"), monthly);
     // The header stays on the month the registration moved it to, whose record is gone now.
     EXPECT_EQ(form->k03ymE->text(), QStringLiteral("2022/10"));
     EXPECT_EQ(form->k04zgL->caption(), QString());
     EXPECT_EQ(form->tdm().q2M.recordCount(), static_cast<int>(monthly.size()));
     undo();
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「日次記録 2022/10/12 の登録」を元に戻しますか?"));
     EXPECT_EQ(table("AUYDD"), daily);
     EXPECT_EQ(form->tdm().q1D.recordCount(), static_cast<int>(daily.size()));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
@@ -81,9 +82,12 @@ TEST_F(MirtaUndoTest, AForecastTopUpAndItsCalculationAreTakenBackWhole) {
     ASSERT_NE(calculated, topped);
 
     undo();
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「口座 1 の運用予測の計算」を元に戻しますか?"));
     EXPECT_EQ(table("AUYYS"), topped);
     EXPECT_EQ(form->tdm().q3Y.recordCount(), 36);
     undo();
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("「口座 1 の運用予測 %1 か月分の追加」を元に戻しますか?")
+                                            .arg(36 - before.size()));
     EXPECT_EQ(table("AUYYS"), before);
     dialogs.answers = {true};
     press(Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier);
