@@ -410,10 +410,10 @@ void TBolkF::buildCashTab() {
     a52P = pagePanel(ts5, "a52P", 120, ui::Align::Bottom);
     buildEntryPanel(a52P->widget(), d10modL, "d10modL", 30, d11cntL, "d11cntL", d18fltL, "d18fltL",
                     {{&d12dtE, "d12dtE", "日付", 8, 130, TA::Left, IM::Unchanged},
-                     {&d13sgE, "d13sgE", "出金額", 140, 108, TA::Right, IM::Closed},
-                     {&d14ngE, "d14ngE", "入金額", 250, 108, TA::Right, IM::Closed},
-                     {&d15zgE, "d15zgE", "残高", 360, 128, TA::Right, IM::Closed},
-                     {&d16tyE, "d16tyE", "摘要", 490, 240, TA::Left, IM::HalfKatakana}});
+                     {&d13sgE, "d13sgE", "出金額", 140, 136, TA::Right, IM::Closed},
+                     {&d14ngE, "d14ngE", "入金額", 278, 136, TA::Right, IM::Closed},
+                     {&d15zgE, "d15zgE", "残高", 416, 128, TA::Right, IM::Closed},
+                     {&d16tyE, "d16tyE", "摘要", 546, 206, TA::Left, IM::HalfKatakana}});
     d15zgE->setFont(ui::programFont(kBalancePx));
     d17rgB = make<ui::Button>(a52P->widget(), QStringLiteral("d17rgB"), QStringLiteral("登録(&R)"));
     d17rgB->setBounds(760, 76, 100, kFieldHeight);
@@ -439,10 +439,10 @@ void TBolkF::buildEntriesTab() {
     buildEntryPanel(a12P->widget(), a11modL, "a11modL", 27, a12cntL, "a12cntL", a20fltL, "a20fltL",
                     {{&a13dtE, "a13dtE", "日付", 8, 128, TA::Left, IM::Closed},
                      {&a14kbE, "a14kbE", "区分", 138, 50, TA::Right, IM::Closed},
-                     {&a15hgE, "a15hgE", "払額", 190, 128, TA::Right, IM::Closed},
-                     {&a16ugE, "a16ugE", "受額", 328, 128, TA::Right, IM::Closed},
-                     {&a17zgE, "a17zgE", "残高", 458, 128, TA::Right, IM::Closed},
-                     {&a18tyoE, "a18tyoE", "摘要", 588, 160, TA::Left, IM::HalfKatakana}});
+                     {&a15hgE, "a15hgE", "払額", 190, 136, TA::Right, IM::Closed},
+                     {&a16ugE, "a16ugE", "受額", 328, 136, TA::Right, IM::Closed},
+                     {&a17zgE, "a17zgE", "残高", 466, 128, TA::Right, IM::Closed},
+                     {&a18tyoE, "a18tyoE", "摘要", 596, 164, TA::Left, IM::HalfKatakana}});
     a17zgE->setFont(ui::programFont(kBalancePx));
     a19rgB = make<ui::Button>(a12P->widget(), QStringLiteral("a19rgB"), QStringLiteral("登録(&R)"));
     a19rgB->setBounds(768, 76, 100, kFieldHeight);

@@ -1,6 +1,6 @@
 // Renders every tab of Bolk after start-up on a new database to PNG files (screens/ in the build
-// folder), so the screens can be reviewed without a display; the balance fields show the widest
-// whole number whole.
+// folder), so the screens can be reviewed without a display; the amount and balance fields show
+// the widest whole number whole.
 #include "tests/bolk/bolk_fixture.h"
 #include "tests/support/grid_widths.h"
 
@@ -41,7 +41,7 @@ TEST_F(BolkTest, BalanceFieldsShowTheWidestNumberWhole) {
     const QString widest = QStringLiteral("-2147483648");
     const QString out = QStringLiteral(SCREENS_DIR);
     ASSERT_TRUE(QDir().mkpath(out));
-    for (ui::Edit* e : {form->d15zgE, form->a17zgE}) {
+    for (ui::Edit* e : {form->d13sgE, form->d14ngE, form->d15zgE, form->a15hgE, form->a16ugE, form->a17zgE}) {
         SCOPED_TRACE(e->name().toStdString());
         e->setText(widest);
         auto* edit = static_cast<QLineEdit*>(e->widget());
