@@ -206,6 +206,10 @@ void CsvTransfer::run(int id) {
     }
 }
 
+QString CsvTransfer::field(const QString& table, const std::vector<ColumnDef>& cols, int k) const {
+    return QStringLiteral("%1 (%2 番目の項目)").arg(form_.columnCaption(table, cols[static_cast<std::size_t>(k)].name)).arg(k + 1);
+}
+
 CsvWriteResult CsvTransfer::writeTable(const QString& table, const QString& order, const QString& path) {
     sys::TextWriter file(sys::toPath(path));
     return writeRows(table, order, file);
@@ -233,9 +237,9 @@ CsvWriteResult CsvTransfer::writeRows(const QString& table, const QString& order
             const std::size_t at = line.size();
             rows.appendText(c, line);
             if (c + 1 < n && textColumn[static_cast<size_t>(c)] && line.find(',', at) != std::string::npos)
-                result.lossy << QStringLiteral("%1 行目 %2: 値にｶﾝﾏがあります").arg(result.rows).arg(cols[static_cast<size_t>(c)].name);
+                result.lossy << QStringLiteral("%1 行目 %2: 値にｶﾝﾏがあります").arg(result.rows).arg(field(table, cols, c));
             if (joinLines(line, at))
-                result.lossy << QStringLiteral("%1 行目 %2: 値に改行があります(空白にして書きました)").arg(result.rows).arg(cols[static_cast<size_t>(c)].name);
+                result.lossy << QStringLiteral("%1 行目 %2: 値に改行があります(空白にして書きました)").arg(result.rows).arg(field(table, cols, c));
         }
         if (!file.writeLineUtf8(line))
             result.lossy << QStringLiteral("%1 行目: CP932 で書けない文字を ? にしました").arg(result.rows);
@@ -306,8 +310,9 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
                                   .arg(n);
             continue;
         }
+        int k = 0;  // the value being converted; n once the line is being stored
         try {
-            for (int k = 0; k < n; ++k) {
+            for (; k < n; ++k) {
                 const ColumnDef& c = cols[static_cast<size_t>(k)];
                 bindConverted(insert, k + 1, fields[static_cast<size_t>(k)], kinds[static_cast<size_t>(k)], c.cutLength(), c.name);
             }
@@ -316,12 +321,13 @@ CsvReadResult CsvTransfer::store(const QString& table, const sys::TextReader& fi
         } catch (const db::TransactionLost&) {
             throw;  // the database undid the whole read (disk full, say): the table is as it was
         } catch (const sys::Error& e) {
-            // The line and the catalogued column, then why; the file is to be corrected, not typed.
+            // The line and the value by its caption and place on the line, then why: the file is
+            // to be corrected, not typed.
             QString why = e.reason();
             if (!e.detail().isEmpty()) why += QStringLiteral(" (%1)").arg(e.detail());
-            result.skipped << (e.subject().isEmpty()
-                                   ? QStringLiteral("%1 行目: %2").arg(line.number).arg(why)
-                                   : QStringLiteral("%1 行目 %2: %3").arg(line.number).arg(e.subject(), why));
+            const QString at = k < n ? field(table, cols, k) : e.subject();
+            result.skipped << (at.isEmpty() ? QStringLiteral("%1 行目: %2").arg(line.number).arg(why)
+                                            : QStringLiteral("%1 行目 %2: %3").arg(line.number).arg(at, why));
         }
     }
     // Nothing is committed yet: a read that stores no line, or whose refused lines are not

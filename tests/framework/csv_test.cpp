@@ -252,7 +252,7 @@ TEST_F(CsvTest, OddFilesAreRefusedWholeOrReadAsTheyAre) {
          QStringLiteral("読み込める行がありませんでした:%1\n1 行目: 項目が 7 個しかありません(このﾃｰﾌﾞﾙは 11 個です)\n"
                         "3 行目: 項目が 7 個しかありません(このﾃｰﾌﾞﾙは 11 個です)") + kept, true},
         {"noLineStorable", bytes("x,2022/10/06,,,,,,,,,\r\n\x81\r\n"), old,
-         QStringLiteral("読み込める行がありませんでした:%1\n1 行目 CNT: x は整数ではありません\n"
+         QStringLiteral("読み込める行がありませんでした:%1\n1 行目 CNT (1 番目の項目): x は整数ではありません\n"
                         "2 行目: 文字ｺｰﾄﾞが正しくありません\nﾃｰﾌﾞﾙは変更していません"), true},
         {"utf8WithoutMark", bytes(QStringLiteral("2,2022/10/06,ｱｲｳ,1,2,3,4,晴,曇,雨,①～\r\n").toUtf8()),
          {"2|2022/10/06|ｱｲｳ|1|2|3|4|晴|曇|雨|①～"}, QStringLiteral("CSVﾌｧｲﾙからの読込終了\n%1\n1 行を読み込みました"), true},
@@ -328,7 +328,7 @@ TEST_F(CsvTest, RefusedLinesAskBeforeReplacingTheTable) {
         const QStringList question = dialogs.questions[1].split(QLatin1Char('\n'));
         ASSERT_EQ(question.size(), 3);
         EXPECT_EQ(question[0], QStringLiteral("次の 1 行は読み込めません:"));
-        EXPECT_TRUE(question[1].startsWith(QStringLiteral("2 行目 CNT: "))) << question[1].toStdString();
+        EXPECT_TRUE(question[1].startsWith(QStringLiteral("2 行目 CNT (1 番目の項目): "))) << question[1].toStdString();
         EXPECT_EQ(question[2], QStringLiteral("読み込めた 2 行でﾃｰﾌﾞﾙを置き換えますか?"));
     }
     // The connection is usable afterwards, with no transaction left open.
@@ -359,7 +359,7 @@ TEST_F(CsvTest, RefusedLinesQuestionListsTenAndCountsTheRest) {
         ASSERT_EQ(lines.size(), 1 + c.listed + (c.more.isEmpty() ? 0 : 1) + 1);
         EXPECT_EQ(lines.first(), QStringLiteral("次の %1 行は読み込めません:").arg(c.refused));
         for (int k = 1; k <= c.listed; ++k)
-            EXPECT_EQ(lines[k], QStringLiteral("%1 行目 CNT: x%2 は整数ではありません").arg(k + 1).arg(k - 1));
+            EXPECT_EQ(lines[k], QStringLiteral("%1 行目 CNT (1 番目の項目): x%2 は整数ではありません").arg(k + 1).arg(k - 1));
         if (!c.more.isEmpty()) {
             EXPECT_EQ(lines[c.listed + 1], c.more);
         }
@@ -461,9 +461,9 @@ TEST_F(CsvTest, LineBreaksInAValueAreToldAndTheRecordStaysOneLine) {
     framework::CsvTransfer t = sollux();
     t.run(1);
     EXPECT_EQ(readBytes(weatherFile()), QByteArray("1,2022/10/05,a b,,,,,,,,x y z \r\n2,2022/10/06,,,,,,,,,ok\r\n"));
-    EXPECT_EQ(t.lastWrite().lossy, (QStringList{QStringLiteral("1 行目 TNAM: 値に改行があります(空白にして書きました)"),
-                                                QStringLiteral("1 行目 TYO: 値に改行があります(空白にして書きました)")}));
-    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("次の値はCSVから読み込むと元に戻りません:\n1 行目 TNAM")))
+    EXPECT_EQ(t.lastWrite().lossy, (QStringList{QStringLiteral("1 行目 TNAM (3 番目の項目): 値に改行があります(空白にして書きました)"),
+                                                QStringLiteral("1 行目 TYO (11 番目の項目): 値に改行があります(空白にして書きました)")}));
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("次の値はCSVから読み込むと元に戻りません:\n1 行目 TNAM (3 番目の項目)")))
         << dialogs.messages.last().toStdString();
     sollux().run(2);
     EXPECT_EQ(weatherRows(), (QStringList{"1|2022/10/05|a b|<null>|<null>|<null>|<null>|<null>|<null>|<null>|x y z ",

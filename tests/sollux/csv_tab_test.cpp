@@ -133,8 +133,9 @@ TEST_F(CsvTabTest, RefusedLinesAreAskedAbout) {
         press(Qt::Key_B, Qt::AltModifier);
         EXPECT_EQ(weatherRows(), c.rows);
         ASSERT_EQ(dialogs.questions.size(), 2);
-        EXPECT_TRUE(dialogs.questions[1].startsWith(QStringLiteral("次の 1 行は読み込めません:\n2 行目 ")))
-            << dialogs.questions[1].toStdString();
+        // The value is named by its column's caption in the grid and its place on the line.
+        EXPECT_EQ(dialogs.questions[1], QStringLiteral("次の 1 行は読み込めません:\n2 行目 湿度 (5 番目の項目): x60 は整数ではありません\n"
+                                                       "読み込めた 2 行でﾃｰﾌﾞﾙを置き換えますか?"));
         EXPECT_EQ(dialogs.presets.last(), ui::Answer::No) << "Enter answers いいえ";
         EXPECT_EQ(form->b12dtE->text(), c.date);
         EXPECT_EQ(form->tdm().q1.recordCount(), c.rows.size());
