@@ -241,6 +241,8 @@ void EntryForm::reloadGrid(db::Query& q, const QString& table, const QStringList
             grid->setColumnConverter(column.name, [column](const QString& text) {
                 return convertValue(text, column.conversionKind(), column.cutLength(), column.name).value;
             });
+            // A cell takes no more characters than its column keeps, as a panel field.
+            grid->setColumnMaxLength(column.name, column.isText() ? column.cutLength() : 0);
             // A registration's refused value is told by the caption the grid shows for it.
             setColumnCaption(table, column.name, grid->columnTitle(column.name));
         }

@@ -64,6 +64,13 @@ bool DbGrid::columnsFit() const {
 
 void DbGrid::setColumnMasked(const QString& field) { viewOf(widget_)->masked.insert(field.toLower()); }
 
+void DbGrid::setColumnMaxLength(const QString& field, int n) {
+    if (n > 0)
+        viewOf(widget_)->maxLengths.insert(field.toLower(), n);
+    else
+        viewOf(widget_)->maxLengths.remove(field.toLower());
+}
+
 void DbGrid::setColumnConverter(const QString& field, Converter converter) {
     viewOf(widget_)->model->setConverter(field, std::move(converter));
 }

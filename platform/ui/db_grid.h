@@ -54,6 +54,8 @@ public:
     void setCellFont(const QFont& f);
     // Whether every column shows whole in the grid's width, with no sideways scrolling.
     bool columnsFit() const;
+    // The most characters a field's cell editor takes, as its column stores (0: no limit).
+    void setColumnMaxLength(const QString& field, int n);
     // Shows a field's cells as one "*" a character (a password); its cell editor shows the text.
     void setColumnMasked(const QString& field);
     // Makes the grid as high as shows whole rows under its caption row and its horizontal scroll

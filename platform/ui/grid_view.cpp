@@ -380,7 +380,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (!editor) return editor;
     applyInputMode(editor, view_.modeOf(index.column()));
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) keepOneLine(line);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        keepOneLine(line);
+        const int most = view_.maxLengths.value(view_.model->fieldName(index.column()).toLower(), 0);
+        if (most > 0) line->setMaxLength(most);
+    }
     editor->setProperty(kEditorRow, index.row());
     editor->setProperty(kEditorColumn, index.column());
     return editor;

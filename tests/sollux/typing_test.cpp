@@ -238,4 +238,25 @@ TEST_F(SolluxTest, EscOnTheRegisterButtonsGoesBack) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+// A grid cell takes no more characters than its column keeps, as a panel field does: what the
+// cell showed while typed is what is stored.
+TEST_F(SolluxTest, AGridCellTakesNoMoreThanItsColumnKeeps) {
+    const QString row = QStringLiteral("select * from ATNKI where CNT = 1");
+    const QStringList before = rows(row);
+    ASSERT_EQ(before.size(), 1);
+    tabTo(QStringLiteral("dg1"));
+    for (int i = 0; i < 12 && form->dg1->selectedField() != QStringLiteral("TYO"); ++i) press(Qt::Key_Right);
+    ASSERT_EQ(form->dg1->selectedField(), QStringLiteral("TYO"));  // 摘要
+    const QString typed = QStringLiteral("1234567890").repeated(4) + QStringLiteral("ABCDE");
+    type(typed);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), typed.left(40));
+    press(Qt::Key_Return);
+    QStringList fields = before.front().split(QLatin1Char('|'));
+    fields.last() = typed.left(40);
+    EXPECT_EQ(rows(row), QStringList{fields.join(QLatin1Char('|'))});
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
