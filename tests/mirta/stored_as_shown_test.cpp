@@ -170,9 +170,9 @@ TEST_F(StoredAsShownTest, AfterAnUndoneActionEveryGridShowsItsTable) {
         form->swh = QStringLiteral(" where KID = 1 order by CNT ");
         form->uq1D(1);
         ASSERT_EQ(form->tdm().q1D.recordCount(), 2);
-        throw sys::Error(QStringLiteral("refused"));
+        throw sys::Error(QStringLiteral("登録できませんでした"));
     });
-    EXPECT_EQ(dialogs.errors, QStringList{"refused"});
+    EXPECT_EQ(dialogs.errors, QStringList{"登録できませんでした"});
     EXPECT_EQ(rows(table), before);
     EXPECT_EQ(testsupport::queryRows(form->tdm().q1D), before);
 }
