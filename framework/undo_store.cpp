@@ -83,7 +83,7 @@ void UndoStore::dropUnkeptTables() {
     for (const QString& name : names) {
         const qint64 seq = keptStep(name);
         if (seq <= 0) continue;
-        db::Statement held = c_.prepare(QStringLiteral("SELECT 1 FROM SQDB_UNDO WHERE SEQ = ?"));
+        db::Statement held = c_.prepare(QStringLiteral("SELECT 1 FROM SQDB_UNDO WHERE SEQ = ? AND length(DATA) > 0"));
         held.bind(1, db::Value::of(static_cast<std::int64_t>(seq)));
         if (held.next()) {
             held.next();
@@ -144,6 +144,15 @@ void UndoStore::store(db::Changeset& changes) {
             }
         }
     }
+    if (cut == seq) {
+        // The action alone is beyond the size: its step stays without its changes, so that undo
+        // says why it stops here rather than that nothing was done.
+        db::Statement empty =
+            c_.prepare(QStringLiteral("UPDATE SQDB_UNDO SET SIZE = 0, DATA = zeroblob(0) WHERE SEQ = ?"));
+        empty.bind(1, db::Value::of(static_cast<std::int64_t>(seq)));
+        empty.execute();
+        cut = seq - 1;
+    }
     if (cut != 0) {
         db::Statement drop = c_.prepare(QStringLiteral("DELETE FROM SQDB_UNDO WHERE PROG = ? AND SEQ <= ?"));
         drop.bind(1, db::Value::of(program_));
@@ -194,6 +203,14 @@ void UndoStore::apply(const UndoStep& step, bool undo) {
         db::Statement read = c_.prepare(QStringLiteral("SELECT DATA FROM SQDB_UNDO WHERE SEQ = ?"));
         read.bind(1, db::Value::of(static_cast<std::int64_t>(step.seq)));
         if (!read.next()) throw sys::Error(QStringLiteral("元に戻す記録が見つかりません"));
+        if (read.blob(0).isEmpty())
+            throw sys::Error(QString(),
+                             QStringLiteral("「%1」は元に戻せません: 変更が大きすぎて (%2 を超えて) 記録を残せませんでした")
+                                 .arg(step.text,
+                                      maxBytes_ >= 1024 * 1024 ? QStringLiteral("%1 MiB").arg(maxBytes_ / (1024 * 1024))
+                                                               : QStringLiteral("%1 KiB").arg(maxBytes_ / 1024)),
+                             QStringLiteral("何も変更していません。これより前の操作も元に戻せません。"
+                                            "それより前に戻すには、バックアップから復元してください"));
         const db::Changeset changes = db::Changeset::parse(read.blob(0));
         read.next();
         db::Changeset applied = undo ? changes.inverted() : changes;

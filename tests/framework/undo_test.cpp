@@ -248,11 +248,21 @@ TEST_F(UndoTest, TheOldestStepsGoBeyondTheStepAndSizeLimits) {
               (QStringList{"big3", "big4", "big5"}));
     EXPECT_LE(rows(QStringLiteral("select sum(SIZE) from SQDB_UNDO")).value(0).toInt(), 8192);
 
-    // Rows kept aside whole count in the size, and go with their step.
+    // Rows kept aside whole count in the size, and go with their step. An action beyond the size
+    // alone leaves its step without its changes, and the steps before it go: undo says why.
     store->setLimits(100, 4096);
     replaceT1(QStringLiteral("('%1', 'x', 1, 1)").arg(QString(5000, QLatin1Char('y'))), QStringLiteral("big"));
-    EXPECT_EQ(rows(QStringLiteral("select count(*) from SQDB_UNDO where TXT = 'big'")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("select TXT, SIZE, length(DATA) from SQDB_UNDO")), QStringList{"big|0|0"});
     EXPECT_EQ(keptTables(), QStringList());
+    const QStringList after = state();
+    try {
+        store->undo(*store->nextUndo());
+        FAIL() << "undo went through";
+    } catch (const sys::Error& e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("「big」は元に戻せません: 変更が大きすぎて (4 KiB を超えて) 記録を残せませんでした"));
+    }
+    EXPECT_EQ(state(), after);
+    EXPECT_EQ(store->nextUndo()->text, QStringLiteral("big"));
 }
 
 TEST_F(UndoTest, StepsLastAcrossARestartAndEachProgramKeepsItsOwn) {
