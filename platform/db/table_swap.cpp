@@ -36,7 +36,7 @@ public:
             add(word);
         }
         std::uint64_t tail = 0;
-        std::memcpy(&tail, p, n);
+        if (n > 0) std::memcpy(&tail, p, n);  // an empty blob has no bytes at all
         add(tail);
     }
     std::uint32_t value() const { return static_cast<std::uint32_t>(h_ ^ (h_ >> 32)); }
