@@ -90,7 +90,7 @@ TEST_F(UndoTest, ATableReplacedWholeIsKeptAsideAndSwappedBackWithItsIndexes) {
     exec(QStringLiteral("create index T1_DT on T1 (DT, CNT)"));
     const QStringList before = state();
     const QStringList definitions = schema();
-    replaceT1(QStringLiteral("(7, '2026/12/07', 70, 0.5), (8, '2026/12/08', NULL, 8)"), QStringLiteral("T1.CSV の読込 (2 行)"));
+    replaceT1(QStringLiteral("(7, '2026/12/07', 70, 0.5), (8, x'', NULL, 8)"), QStringLiteral("T1.CSV の読込 (2 行)"));
     const QStringList after = state();
     ASSERT_EQ(after.size(), 4);
     EXPECT_EQ(schema(), definitions);
