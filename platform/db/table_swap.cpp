@@ -56,6 +56,13 @@ std::uint64_t zigzag(std::int64_t v) {
     return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
 }
 std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
+// Differences wrap around rather than overflow: any two 64-bit values have one.
+std::int64_t minus(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+std::int64_t plus(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
 
 // The rows of one statement's first column, as texts.
 QStringList texts(Connection& c, const QString& sql, const QString& bound) {
@@ -150,8 +157,8 @@ QByteArray TableMarks::encode() const {
     putVarint(out, rows.size());
     std::int64_t rowid = 0, number = 0;
     for (const RowMark& m : rows) {
-        putVarint(out, zigzag(m.rowid - rowid));
-        putVarint(out, zigzag(m.number - number));
+        putVarint(out, zigzag(minus(m.rowid, rowid)));
+        putVarint(out, zigzag(minus(m.number, number)));
         rowid = m.rowid;
         number = m.number;
         const char hash[4] = {static_cast<char>(m.hash), static_cast<char>(m.hash >> 8), static_cast<char>(m.hash >> 16),
@@ -179,8 +186,8 @@ std::vector<RowMark> TableMarks::decode(const QByteArray& bytes) {
     std::vector<RowMark> rows(count);
     std::int64_t rowid = 0, number = 0;
     for (RowMark& m : rows) {
-        rowid += unzigzag(varint());
-        number += unzigzag(varint());
+        rowid = plus(rowid, unzigzag(varint()));
+        number = plus(number, unzigzag(varint()));
         if (end - p < 4) malformed();
         m = RowMark{rowid, number,
                     static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
