@@ -4,6 +4,8 @@
 
 #include "platform/sys/errors.h"
 
+#include <QHash>
+
 namespace framework {
 
 const QString UndoStore::kTable = QStringLiteral("SQDB_UNDO");
@@ -11,10 +13,11 @@ const QString UndoStore::kTable = QStringLiteral("SQDB_UNDO");
 namespace {
 
 // SEQ orders the steps; UNDONE is 1 for a step taken back (and so ready to be redone); SIZE is
-// the length of DATA, the changeset, which comes last so the others read without it.
+// the length of DATA, the changeset; OWNER names the window's process that took the step (none in
+// a table written before windows were told apart, which gains the column at its next step).
 const QString kCreate = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS SQDB_UNDO (SEQ INTEGER PRIMARY KEY, PROG TEXT NOT NULL, TXT TEXT NOT NULL, "
-    "TBLS TEXT NOT NULL, UNDONE INTEGER NOT NULL, SIZE INTEGER NOT NULL, DATA BLOB NOT NULL)");
+    "TBLS TEXT NOT NULL, UNDONE INTEGER NOT NULL, SIZE INTEGER NOT NULL, DATA BLOB NOT NULL, OWNER TEXT)");
 
 // Tables whose rows are no step of anyone's: the catalog and the steps themselves.
 const QStringList kIgnored = {QStringLiteral("AAATBN"), QStringLiteral("AAATST"), UndoStore::kTable};
@@ -36,7 +39,8 @@ qint64 keptStep(const QString& name) {
 
 }  // namespace
 
-UndoStore::UndoStore(db::Connection& c, QString program) : c_(c), program_(std::move(program)) {
+UndoStore::UndoStore(db::Connection& c, QString program, QString owner)
+    : c_(c), program_(std::move(program)), owner_(std::move(owner)) {
     c_.setObserver(this);
 }
 
@@ -104,10 +108,13 @@ void UndoStore::store(db::Changeset& changes) {
     QString text = text_;
     if (text.isEmpty() && defaultText) text = defaultText(changes);
     c_.execute(kCreate);
-    // A new action ends what could be redone.
-    db::Statement dropUndone = c_.prepare(QStringLiteral("DELETE FROM SQDB_UNDO WHERE PROG = ? AND UNDONE = 1"));
-    dropUndone.bind(1, db::Value::of(program_));
-    dropUndone.execute();
+    if (!ownerColumn()) c_.execute(QStringLiteral("ALTER TABLE SQDB_UNDO ADD COLUMN OWNER TEXT"));
+    // A new action ends what this window could redo (another window's undone steps stay its own).
+    for (const UndoStep& undone : steps(true)) {
+        db::Statement drop = c_.prepare(QStringLiteral("DELETE FROM SQDB_UNDO WHERE SEQ = ?"));
+        drop.bind(1, db::Value::of(static_cast<std::int64_t>(undone.seq)));
+        drop.execute();
+    }
     dropUnkeptTables();  // before their numbers are given again
     qint64 seq = 1;
     {
@@ -119,13 +126,14 @@ void UndoStore::store(db::Changeset& changes) {
     for (std::size_t n = 0; n < changes.swaps().size(); ++n) changes.renameKept(c_, n, keptName(seq, n + 1));
     const QByteArray data = changes.serialize();
     db::Statement insert = c_.prepare(QStringLiteral(
-        "INSERT INTO SQDB_UNDO (SEQ, PROG, TXT, TBLS, UNDONE, SIZE, DATA) VALUES (?, ?, ?, ?, 0, ?, ?)"));
+        "INSERT INTO SQDB_UNDO (SEQ, PROG, TXT, TBLS, UNDONE, SIZE, DATA, OWNER) VALUES (?, ?, ?, ?, 0, ?, ?, ?)"));
     insert.bind(1, db::Value::of(static_cast<std::int64_t>(seq)));
     insert.bind(2, db::Value::of(program_));
     insert.bind(3, db::Value::of(text));
     insert.bind(4, db::Value::of(tables.join(QLatin1Char(','))));
     insert.bind(5, db::Value::of(static_cast<std::int64_t>(data.size() + changes.keptBytes())));
     insert.bindBlob(6, data);
+    insert.bind(7, db::Value::of(owner_));
     insert.execute();
 
     // The oldest steps go first, until both limits hold.
@@ -170,17 +178,44 @@ bool UndoStore::tableExists() {
     return found;
 }
 
-std::optional<UndoStep> UndoStore::next(bool undone) {
-    if (!tableExists()) return std::nullopt;
-    db::Statement q = c_.prepare(
-        undone ? QStringLiteral("SELECT SEQ, TXT, TBLS FROM SQDB_UNDO WHERE PROG = ? AND UNDONE = 1 ORDER BY SEQ LIMIT 1")
-               : QStringLiteral("SELECT SEQ, TXT, TBLS FROM SQDB_UNDO WHERE PROG = ? AND UNDONE = 0 ORDER BY SEQ DESC LIMIT 1"));
-    q.bind(1, db::Value::of(program_));
-    if (!q.next()) return std::nullopt;
-    auto text = [&](int col) { return QString::fromUtf8(q.text(col).data(), static_cast<qsizetype>(q.text(col).size())); };
-    UndoStep step{text(0).toLongLong(), text(1), text(2).split(QLatin1Char(','), Qt::SkipEmptyParts)};
+bool UndoStore::ownerColumn() {
+    db::Statement q = c_.prepare(QStringLiteral("SELECT count(*) FROM pragma_table_info('SQDB_UNDO') WHERE name = 'OWNER'"));
+    const bool found = q.next() && q.integer(0) > 0;
     q.next();
-    return step;
+    return found;
+}
+
+std::vector<UndoStep> UndoStore::steps(bool undone, bool first) {
+    std::vector<UndoStep> out;
+    if (!tableExists()) return out;
+    const QString owner = ownerColumn() ? QStringLiteral("OWNER") : QStringLiteral("NULL");
+    // Undo takes the newest step not undone; redo the step undone last, the oldest undone.
+    db::Statement q = c_.prepare(
+        QStringLiteral("SELECT SEQ, TXT, TBLS, %1 FROM SQDB_UNDO WHERE PROG = ? AND UNDONE = ? ORDER BY SEQ %2")
+            .arg(owner, undone ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+    q.bind(1, db::Value::of(program_));
+    q.bind(2, db::Value::of(static_cast<std::int64_t>(undone ? 1 : 0)));
+    auto text = [&](int col) { return QString::fromUtf8(q.text(col).data(), static_cast<qsizetype>(q.text(col).size())); };
+    // A step is this window's, or of a window of the program that has ended (or of no window
+    // told apart); a window still open keeps its own.
+    QHash<QString, bool> running;
+    while (q.next()) {
+        const QString by = q.isNull(3) ? QString() : text(3);
+        if (!by.isEmpty() && by != owner_) {
+            auto known = running.find(by);
+            if (known == running.end()) known = running.insert(by, sys::processRunning(by));
+            if (*known) continue;
+        }
+        out.push_back(UndoStep{text(0).toLongLong(), text(1), text(2).split(QLatin1Char(','), Qt::SkipEmptyParts)});
+        if (first) break;
+    }
+    return out;
+}
+
+std::optional<UndoStep> UndoStore::next(bool undone) {
+    std::vector<UndoStep> found = steps(undone, true);
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 std::optional<UndoStep> UndoStore::nextUndo() { return next(false); }

@@ -4,12 +4,14 @@
 
 #include "platform/db/changeset.h"
 #include "platform/db/connection.h"
+#include "platform/sys/process_identity.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace framework {
 
@@ -29,8 +31,11 @@ public:
     // The table of the steps; the catalog does not list it and no CSV file holds it.
     static const QString kTable;
 
-    // Observes c's transactions on behalf of program until destroyed.
-    UndoStore(db::Connection& c, QString program);
+    // Observes c's transactions on behalf of program until destroyed, its steps taken by the
+    // window of the process owner (sys::processIdentity), this process unless told. A window
+    // undoes and redoes its own steps and those of the program's windows that have ended, never
+    // the steps of another window still open.
+    UndoStore(db::Connection& c, QString program, QString owner = sys::thisProcess());
     ~UndoStore() override;
     UndoStore(const UndoStore&) = delete;
     UndoStore& operator=(const UndoStore&) = delete;
@@ -65,6 +70,10 @@ public:
 private:
     bool tableExists();
     std::optional<UndoStep> next(bool undone);
+    // The program's steps not undone (newest first) or undone (undone last first) that this
+    // window may take: all of them, or only the first.
+    std::vector<UndoStep> steps(bool undone, bool first = false);
+    bool ownerColumn();
     void apply(const UndoStep& step, bool undo);
     void store(db::Changeset& changes);
     // Drops the kept tables of steps no longer kept.
@@ -72,6 +81,7 @@ private:
 
     db::Connection& c_;
     QString program_;
+    QString owner_;
     QString text_;
     int maxSteps_ = 100;
     qint64 maxBytes_ = 64ll * 1024 * 1024;

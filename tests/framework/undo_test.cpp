@@ -4,6 +4,7 @@
 #include "tests/support/framework_fixture.h"
 
 #include <QDir>
+#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -287,6 +288,48 @@ TEST_F(UndoTest, StepsLastAcrossARestartAndEachProgramKeepsItsOwn) {
     EXPECT_EQ(step->tables, QStringList{"T1"});
     store->undo(*step);
     EXPECT_EQ(state(), before);
+}
+
+TEST_F(UndoTest, TwoOpenWindowsOfOneProgramKeepTheirOwnStepsAndTakeThoseOfAClosedOne) {
+    // Window B: another process of the program, still running (the parent stands for it), on a
+    // connection of its own; window C ended (its process started at another time).
+    auto window = [&](db::Connection& c, const QString& owner) {
+        c.setDatabase(dm->csq.database());
+        c.open();
+        return std::make_unique<framework::UndoStore>(c, QStringLiteral("Test"), owner);
+    };
+    auto actOn = [](db::Connection& c, framework::UndoStore& s, const QString& sql, const QString& text) {
+        s.describe(text);
+        c.beginTransaction();
+        c.execute(sql);
+        c.commit();
+    };
+    db::Connection cb, cc;
+    const auto b = window(cb, sys::processIdentity(static_cast<int>(getppid())));
+    QStringList ended = sys::thisProcess().split(QLatin1Char(' '));
+    ended[3] = QStringLiteral("1");
+    const auto closed = window(cc, ended.join(QLatin1Char(' ')));
+
+    act(QStringLiteral("update T1 set UG = 1 where CNT = 1"), QStringLiteral("A1"));
+    actOn(cc, *closed, QStringLiteral("update T1 set UG = 3 where CNT = 3"), QStringLiteral("C1"));
+    actOn(cb, *b, QStringLiteral("update T2 set NM = 'ｳ' where CNT = 2"), QStringLiteral("B1"));
+    // Each open window takes the newest step it may: never the other open window's, and a closed
+    // window's as the program's own.
+    EXPECT_EQ(store->nextUndo()->text, QStringLiteral("C1"));
+    EXPECT_EQ(b->nextUndo()->text, QStringLiteral("B1"));
+    b->undo(*b->nextUndo());
+    EXPECT_EQ(store->nextRedo(), std::nullopt);
+    // A's new action leaves B's redo alone.
+    act(QStringLiteral("update T1 set UG = 2 where CNT = 2"), QStringLiteral("A2"));
+    EXPECT_EQ(b->nextRedo()->text, QStringLiteral("B1"));
+    QStringList taken;
+    while (const auto step = store->nextUndo()) {
+        taken << step->text;
+        store->undo(*step);
+    }
+    EXPECT_EQ(taken, (QStringList{"A2", "C1", "A1"}));
+    EXPECT_EQ(rows(QStringLiteral("select TXT, UNDONE from SQDB_UNDO order by SEQ")),
+              (QStringList{"A1|1", "C1|1", "B1|1", "A2|1"}));
 }
 
 TEST_F(UndoTest, TheWindowAsksWithNoPresetAndNamesTheChangedRows) {
