@@ -90,7 +90,7 @@ private:
                         const std::function<bool(const CsvReadResult&)>& accept);
     void read(const CsvTable& t);
     // A value of a line as a person finds it: the column's caption and its place on the line
-    // ("運用益 (2 番目の項目)").
+    // ("運用益 (4 番目の項目)").
     QString field(const QString& table, const std::vector<ColumnDef>& cols, int k) const;
 
     RecordForm& form_;

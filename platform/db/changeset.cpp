@@ -224,6 +224,17 @@ private:
     StatementHandle stmt_;
 };
 
+// Raises DatabaseError, saying so, when the table that keeps a step's rows is not there.
+void requireKept(Connection& c, const QString& kept) {
+    try {
+        tableColumns(c, kept);
+    } catch (const TransactionLost&) {
+        throw;
+    } catch (const DatabaseError&) {
+        throw DatabaseError(SQLITE_CORRUPT, QStringLiteral("元に戻すために取っておいた表 %1 がありません").arg(kept), QString());
+    }
+}
+
 }  // namespace
 
 std::int64_t RowChange::number() const {
@@ -359,13 +370,7 @@ void Changeset::apply(Connection& c) {
     // A table replaced whole still holds the rows the step left, and its kept table is there.
     std::vector<std::int64_t> heldBytes;
     for (const TableSwap& t : swaps_) {
-        try {
-            tableColumns(c, t.kept);
-        } catch (const TransactionLost&) {
-            throw;
-        } catch (const DatabaseError&) {
-            throw DatabaseError(SQLITE_CORRUPT, QStringLiteral("元に戻すために取っておいた表 %1 がありません").arg(t.kept), QString());
-        }
+        requireKept(c, t.kept);
         ChangedRows changed{t.table, {}};
         std::optional<TableMarks> now;
         try {
@@ -513,7 +518,7 @@ Changeset ChangeRecorder::changes() {
             TableSwap swap;
             swap.table = QString::fromUtf8(t->name.c_str());
             swap.kept = t->kept;
-            tableColumns(c_, swap.kept);
+            requireKept(c_, swap.kept);
             swap.columns = tableColumns(c_, swap.table);
             // One pass over the rows stored costs less than following each as it is stored.
             TableMarks marks = markRows(c_, swap.table);

@@ -64,34 +64,34 @@ std::int64_t plus(std::int64_t a, std::int64_t b) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 
-// The rows of one statement's first column, as texts.
-QStringList texts(Connection& c, const QString& sql, const QString& bound) {
-    Statement q = c.prepare(sql);
-    q.bind(1, Value::of(bound));
-    QStringList out;
-    while (q.next()) out << QString::fromUtf8(q.text(0).data(), static_cast<qsizetype>(q.text(0).size()));
-    return out;
-}
-
+// The statement that made table, as the database keeps it; raises DatabaseError when there is no
+// such table.
 QString createStatement(Connection& c, const QString& table) {
-    const QStringList sql = texts(
-        c, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), table);
-    if (sql.size() != 1) throw DatabaseError(SQLITE_ERROR, QStringLiteral("テーブル %1 がありません").arg(table), QString());
-    return sql.front();
+    Statement q = c.prepare(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    q.bind(1, Value::of(table));
+    if (!q.next()) throw DatabaseError(SQLITE_ERROR, QStringLiteral("テーブル %1 がありません").arg(table), QString());
+    const QString sql = QString::fromUtf8(q.text(0).data(), static_cast<qsizetype>(q.text(0).size()));
+    q.next();
+    return sql;
 }
 
-QStringList indexStatements(Connection& c, const QString& table) {
-    return texts(c,
-                 QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                "AND tbl_name = ? COLLATE NOCASE"),
-                 table);
-}
+// The indexes made on a table (not those its constraints make): names and statements, read once.
+struct Indexes {
+    QStringList names;
+    QStringList statements;
+};
 
-QStringList indexNames(Connection& c, const QString& table) {
-    return texts(c,
-                 QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                "AND tbl_name = ? COLLATE NOCASE"),
-                 table);
+Indexes indexesOf(Connection& c, const QString& table) {
+    Statement q = c.prepare(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
+                                           "AND sql IS NOT NULL AND tbl_name = ? COLLATE NOCASE"));
+    q.bind(1, Value::of(table));
+    Indexes out;
+    auto text = [&q](int col) { return QString::fromUtf8(q.text(col).data(), static_cast<qsizetype>(q.text(col).size())); };
+    while (q.next()) {
+        out.names << text(0);
+        out.statements << text(1);
+    }
+    return out;
 }
 
 void dropIndexes(Connection& c, const QStringList& names) {
@@ -251,11 +251,11 @@ bool setTableAside(Connection& c, const QString& table, const QString& kept) {
             return false;
         }
         const QString create = createStatement(c, table);
-        const QStringList indexes = indexStatements(c, table);
-        dropIndexes(c, indexNames(c, table));
+        const Indexes indexes = indexesOf(c, table);
+        dropIndexes(c, indexes.names);
         renameTable(c, table, kept);
         c.execute(create);
-        createIndexes(c, indexes);
+        createIndexes(c, indexes.statements);
         c.release(mark);
         return true;
     } catch (const TransactionLost&) {
@@ -270,8 +270,8 @@ void swapTables(Connection& c, const QString& table, const QString& kept) {
     // The records table keeps its definition as written (a renamed table's definition would be
     // rewritten with the new name quoted): it is made again and the kept rows copied into it.
     const QString create = createStatement(c, table);
-    const QStringList indexes = indexStatements(c, table);
-    dropIndexes(c, indexNames(c, table));
+    const Indexes indexes = indexesOf(c, table);
+    dropIndexes(c, indexes.names);
     const QString passing = kept + QStringLiteral("_SWAP");
     renameTable(c, table, passing);
     c.execute(create);
@@ -281,7 +281,7 @@ void swapTables(Connection& c, const QString& table, const QString& kept) {
                   .arg(detail::quoteIdentifier(table), detail::quoteIdentifier(kept), columns));
     c.execute(QStringLiteral("DROP TABLE main.%1").arg(detail::quoteIdentifier(kept)));
     renameTable(c, passing, kept);
-    createIndexes(c, indexes);
+    createIndexes(c, indexes.statements);
 }
 
 void renameTable(Connection& c, const QString& from, const QString& to) {

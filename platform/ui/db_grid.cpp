@@ -52,6 +52,7 @@ void DbGrid::setColumnWidest(const QString& field, const QString& text) {
 
 void DbGrid::setCellFont(const QFont& f) {
     detail::GridView* view = viewOf(widget_);
+    // The titles are given the font they have now as their own, so they do not follow the cells'.
     QHeaderView* titles = view->horizontalHeader();
     titles->setFont(titles->font());
     view->setFont(f);

@@ -72,7 +72,7 @@ public:
     QHash<QString, InputMode> modes;  // by lower-case field name
     InputMode defaultMode = InputMode::Unchanged;
     QSet<QString> masked;             // lower-case names of fields shown masked
-    QHash<QString, int> maxLengths;   // the most characters a field's cell editor takes
+    QHash<QString, int> maxLengths;   // the most characters a field's cell editor takes, by lower-case name
     QHash<QString, QString> widest;   // the widest value of a field's kind, by lower-case name
     int preferredColumn = 0;
 
